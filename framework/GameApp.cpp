@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "framework/DeviceState.h"
 #include "framework/GamePlaceholders.h"
 #include "framework/Input.h"
 #include "framework/Log.h"
@@ -122,10 +123,10 @@ void CGameApp::EndActionGame(const std::string& pictureName, const std::string& 
   if (reader.Load("SCP\\" + name)) {
     Engine().SetScriptState(0);
     std::snprintf(text, sizeof text, "Load Script [%s]", name.c_str());
-    LogAt(1, text, reader.GetFileName(), reader.GetLine());
+    LogAt(1, text, reader.GetFileName(), reader.m_CurrentLine);
   } else {
     std::snprintf(text, sizeof text, "ERROR: Load fail [%s]", name.c_str());
-    LogAt(2, text, reader.GetFileName(), reader.GetLine());
+    LogAt(2, text, reader.GetFileName(), reader.m_CurrentLine);
   }
   Engine().SetAreaScope(false);
   mode = 0;

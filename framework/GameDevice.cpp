@@ -1,16 +1,10 @@
 #include <vector>
 
+#include "framework/DeviceState.h"
 #include "framework/GameApp.h"
 #include "framework/Log.h"
 #include "platform/sys/Clock.h"
 
-// Until the software device is wired in, the device is its back buffer: cleared each frame and
-// shown through the window.
-struct CDeviceState {
-  std::vector<uint32_t> backBuffer;
-  bool presentWindowed = true;
-  bool savedWindowed = true;
-};
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "framework/Log.h"
 #include "framework/PackFile.h"
 #include "framework/PadConfig.h"
+#include "framework/SjisString.h"
 #include "framework/SoundStartup.h"
 #include "framework/SystemSettings.h"
 #include "framework/TokenReader.h"
@@ -25,16 +26,9 @@ constexpr uint32_t kMainStyle = platform::kWsPopup | platform::kWsCaption | plat
                                 platform::kWsMinimizeBox;
 constexpr const char* kVersion = "Version 1.01 BUILD 2 (2008/03/23)";
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // Copies a token into a title-sized buffer, cutting a longer one after its last whole character.
 void CopyTitle(char (&out)[kTitleSize], const std::string& value, const char* what) {
-  size_t n = 0;
-  while (n < value.size()) {
-    size_t len = IsLeadByte(static_cast<unsigned char>(value[n])) ? 2 : 1;
-    if (n + len > kTitleSize - 1 || n + len > value.size()) break;
-    n += len;
-  }
+  size_t n = CSjisString::CharBoundaryAtOrBefore(value, kTitleSize - 1);
   if (n < value.size()) {
     char text[256];
     std::snprintf(text, sizeof text, "%s cut to %zu bytes", what, n);
@@ -43,6 +37,7 @@ void CopyTitle(char (&out)[kTitleSize], const std::string& value, const char* wh
   std::memcpy(out, value.data(), n);
   out[n] = '\0';
 }
+
 
 void StartupBox(const char* text, const char* caption) {
   platform::MessageBox(nullptr, text, caption, platform::kMbOk);
@@ -233,10 +228,7 @@ int WinMain(const std::string& commandLine, int showCommand) {
   }
 
   if (g_Input.IsKeyDown(kKeyJ) && g_Input.IsKeyDown(kKeyX)) {
-    platform::LocalTime now = platform::GetLocalTime();
-    char name[64];
-    std::snprintf(name, sizeof name, "zorbit_20%02d%02d%02d.log", (now.year - 2000) % 100, now.month, now.day);
-    g_LogQueue.FlushToFile(name);
+    g_LogQueue.FlushToFile(MakeLogFileName(platform::GetLocalTime()));
   }
   return static_cast<int>(static_cast<intptr_t>(message.wParam));
 }
