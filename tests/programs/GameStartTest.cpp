@@ -91,6 +91,8 @@ struct MissingFile {
   bool titleCaption;
 };
 
+void PrintTo(const MissingFile& m, std::ostream* os) { *os << m.file; }
+
 class GameMissingFileTest : public testing::TestWithParam<MissingFile> {};
 
 TEST_P(GameMissingFileTest, EndsWithItsMessageAndMinusOne) {
