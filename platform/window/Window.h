@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Geometry.h"
+
 namespace platform {
 
 class Window;
@@ -45,17 +47,6 @@ constexpr uint32_t kWsMinimizeBox = 0x00020000u;
 constexpr int kSwHide = 0;
 constexpr int kSwShowNormal = 1;
 constexpr int kSwShow = 5;
-
-struct Point {
-  int x = 0;
-  int y = 0;
-};
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-};
 
 // The x and y of a pointer message's lParam (low and high 16 bits, signed).
 inline intptr_t MakePointParam(int x, int y) {
