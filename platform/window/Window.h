@@ -160,7 +160,8 @@ bool CreateInstanceLock(const std::string& title, bool& alreadyExists);
 // (topmost, shown, foreground, updated). False when nobody answers.
 bool RaiseInstanceWindow(const std::string& title);
 
-// Test hook: forget every window, class, queued message and the scripted input read so far.
+// Test hook: forget every window, class, queued message, the scripted input, the box answers and
+// the capture list read so far (the environment is read again).
 void ResetWindowsForTest();
 
 }  // namespace platform

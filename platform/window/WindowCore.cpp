@@ -336,6 +336,8 @@ bool IsFullscreen(const Window* window) { return window != nullptr && window->fu
 void ResetWindowsForTest() {
   ResetQueueForTest();
   ResetScriptForTest();
+  ResetMessageBoxForTest();
+  ResetCaptureForTest();
   feed::Reset();
 }
 

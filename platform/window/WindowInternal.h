@@ -81,6 +81,8 @@ bool WritePng(const std::string& hostPath, const uint32_t* pixels, int width, in
 
 void ResetQueueForTest();
 void ResetScriptForTest();
+void ResetMessageBoxForTest();
+void ResetCaptureForTest();
 
 }  // namespace window_detail
 }  // namespace platform
