@@ -39,9 +39,16 @@ class GameFolder {
   const std::string& title() const { return title_; }
 
   // Runs velune headless in the game folder; answers its exit code, standard error in err().
-  int Run(const std::string& env, const std::string& args = "") {
-    std::string line = "cd '" + game().string() + "' && env VELUNE_HEADLESS=1 " + env + " '" + Bin("velune") +
-                       "' " + args + " 2> '" + (dir_.path() / "err.txt").string() + "'";
+  int Run(const std::string& env, const std::string& args = "") { return RunWith("env VELUNE_HEADLESS=1 " + env, args); }
+
+  // The same on a virtual X display, through SDL's window.
+  int RunOnDisplay(const std::string& env, const std::string& args = "") {
+    return RunWith("xvfb-run -a env -u VELUNE_HEADLESS " + env, args);
+  }
+
+  int RunWith(const std::string& prefix, const std::string& args) {
+    std::string line = "cd '" + game().string() + "' && " + prefix + " '" + Bin("velune") + "' " + args + " 2> '" +
+                       (dir_.path() / "err.txt").string() + "'";
     int code = RunCommand(line);
     err_ = ReadFileBytes(dir_.path() / "err.txt");
     return code;
@@ -263,6 +270,27 @@ TEST(GameStartTest, LockHeldWithoutAWindowStartsNormally) {
   ASSERT_FALSE(exists);
   ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=2"), 0);
   EXPECT_TRUE(fs::exists(folder.game() / "system.dat"));
+}
+
+TEST(GameWindowTest, FullScreenAndBackOnADisplay) {
+  if (RunCommand("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+  GameFolder folder;
+  fs::path shots = folder.game() / "shots";
+  fs::create_directories(shots);
+  // Full screen at frame 3, back to the window at frame 5.
+  std::string input = folder.InputFile("3 key LMENU down\n3 key RETURN down\n4 key RETURN up\n5 key RETURN down\n"
+                                       "6 key RETURN up\n6 key LMENU up\n4 mouse 20 30\n");
+  ASSERT_EQ(folder.RunOnDisplay("VELUNE_MAX_FRAMES=8 VELUNE_INPUT=" + input + " VELUNE_CAPTURE=" + shots.string() +
+                                " VELUNE_CAPTURE_FRAMES=4,8"),
+            0)
+      << folder.err();
+  EXPECT_TRUE(fs::exists(shots / "frame-000004.png"));  // presented in full screen
+  EXPECT_TRUE(fs::exists(shots / "frame-000008.png"));
+  EXPECT_EQ(folder.Settings()[0], 1);
+
+  std::string once = folder.InputFile("2 key LMENU down\n2 key RETURN down\n3 key RETURN up\n3 key LMENU up\n");
+  ASSERT_EQ(folder.RunOnDisplay("VELUNE_MAX_FRAMES=4 VELUNE_INPUT=" + once), 0) << folder.err();
+  EXPECT_EQ(folder.Settings()[0], 0);
 }
 
 }  // namespace
