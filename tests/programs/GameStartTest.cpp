@@ -272,6 +272,38 @@ TEST(GameStartTest, LockHeldWithoutAWindowStartsNormally) {
   EXPECT_TRUE(fs::exists(folder.game() / "system.dat"));
 }
 
+TEST(GameStartTest, LogIsWrittenBesideTheProgramOnlyWithJAndXHeld) {
+  GameFolder folder;
+  // A copy of the program in the game folder, so that its log lands there.
+  fs::copy_file(Bin("velune"), folder.game() / "velune");
+  auto logs = [&] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder.game())) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("zorbit_20", 0) == 0 && name.size() == 19 && name.substr(15) == ".log") ++count;
+    }
+    return count;
+  };
+  std::string local = "cd '" + folder.game().string() + "' && env VELUNE_HEADLESS=1 VELUNE_STEP_MS=16 ";
+  std::string jOnly = folder.InputFile("1 key J down\n");
+  ASSERT_EQ(RunCommand(local + "VELUNE_MAX_FRAMES=3 VELUNE_INPUT=" + jOnly + " ./velune"), 0);
+  EXPECT_EQ(logs(), 0);
+  std::string both = folder.InputFile("1 key J down\n2 key X down\n");
+  ASSERT_EQ(RunCommand(local + "VELUNE_MAX_FRAMES=3 VELUNE_INPUT=" + both + " ./velune"), 0);
+  ASSERT_EQ(logs(), 1);
+  std::string released = folder.InputFile("1 key J down\n1 key X down\n3 key X up\n");
+  ASSERT_EQ(RunCommand(local + "VELUNE_MAX_FRAMES=3 VELUNE_INPUT=" + released + " ./velune"), 0);
+  for (const auto& entry : fs::directory_iterator(folder.game())) {
+    if (entry.path().extension() != ".log") continue;
+    std::string log = ReadFileBytes(entry.path());
+    // One run's block: the start line ("%s %sを起動しました。" in Shift-JIS), CR LF line ends, one empty line.
+    std::string started = "[ : 0] " + folder.title() + " Version 1.01 BUILD 2 (2008/03/23)\x82\xf0\x8b\x4e\x93\xae\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42\r\n";
+    EXPECT_EQ(log.find(started), 0u);
+    EXPECT_EQ(log.find(started, 1), std::string::npos);  // the released run wrote nothing
+    EXPECT_EQ(log.substr(log.size() - 4), "\r\n\r\n");
+  }
+}
+
 TEST(GameWindowTest, FullScreenAndBackOnADisplay) {
   if (RunCommand("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
   GameFolder folder;
