@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -106,6 +110,30 @@ TEST_F(RealTimeTest, JoinWithTimeOut) {
   EXPECT_EQ(worker->Join(platform::kInfinite), platform::WaitResult::Signaled);
   EXPECT_FALSE(worker->IsRunning());
   EXPECT_EQ(worker->Join(0), platform::WaitResult::Signaled);
+}
+
+// With no address space left for a stack the caller gets nothing, not an exception.
+TEST(ThreadCreateTest, FailureAnswersNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers need the address space this test takes away";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+          if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+          std::fclose(statm);
+        }
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (1 << 20);
+        setrlimit(RLIMIT_AS, &limit);
+        auto thread = platform::Thread::Create([] {}, "never");
+        platform::ExitProcess(thread == nullptr ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(LocalTimeTest, FieldsInRange) {
