@@ -48,7 +48,7 @@ void WaitFrameBoundary();
 // told each instant the clock reaches, before any waiter is woken, and it can name the next
 // instant at which it will signal an event, for when every thread waits without a deadline.
 // Both are called by the thread holding the turn, with no lock of the layer held, so they
-// may Set events. An instant not after the current clock counts as the next millisecond.
+// may Set events; they must not sleep or wait. An instant not after the current clock counts as the next millisecond.
 // Listeners are used in virtual time only; UseVirtualTime and UseRealTime drop them.
 class ClockListener {
  public:
