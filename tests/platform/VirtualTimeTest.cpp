@@ -97,6 +97,23 @@ TEST_F(VirtualTimeTest, TimeOutZeroNeverYields) {
   EXPECT_EQ(NowMs(), 0u);
 }
 
+// A wait with a time-out lets the others run first even when its event is set already.
+TEST_F(VirtualTimeTest, WaitWithTimeOutYieldsEvenWhenSignalled) {
+  std::vector<std::string> log;
+  platform::Event started(true, false);
+  auto worker = platform::Thread::Create(
+      [&] {
+        started.Set();
+        log.push_back("worker");
+      },
+      "worker");
+  started.Set();
+  EXPECT_EQ(started.Wait(2000), WaitResult::Signaled);
+  EXPECT_EQ(log, std::vector<std::string>{"worker"});
+  EXPECT_EQ(NowMs(), 0u);
+  worker->Join(kInfinite);
+}
+
 TEST_F(VirtualTimeTest, AutoResetEventReleasesOneWaiterAtATime) {
   platform::Event event(false, false);
   std::vector<std::string> log;
