@@ -9,11 +9,10 @@
 // wait or join whose time-out is not 0 (WaitFrameBoundary included; also when the object
 // is signalled already), or when it ends; the runnable threads then take turns in creation
 // order, starting after the one that gave up the turn (which runs again only when nobody
-// else can). When every thread is blocked the
-// clock jumps to the earliest deadline, else to the earliest NextInstant of the clock
-// listeners; with neither the run ends (status 1) with a message naming the blocked threads.
-// A thread that runs VELUNE_WATCHDOG_S seconds of processor time (default 10) without giving
-// up its turn ends the run the same way.
+// else can). When every thread is blocked the clock jumps to the earliest deadline, else to
+// the earliest NextInstant of the clock listeners; with neither the run ends (status 1) with
+// a message naming the blocked threads. A thread that runs VELUNE_WATCHDOG_S seconds of
+// processor time (default 10) without giving up its turn ends the run the same way.
 #include <cstdint>
 #include <optional>
 
