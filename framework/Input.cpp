@@ -244,10 +244,14 @@ bool CInput::IsPadButtonPressed(int pad, int button) {
   return true;
 }
 
-bool CInput::IsPov(int pad, uint32_t value) const {
+bool CInput::IsPov(int pad, uint32_t value) {
   if (!HasPad(pad)) return false;
   uint32_t pov = m_JoyState[static_cast<size_t>(pad)].pov[0];
-  return !IsCentred(pov) && pov == value;
+  if (IsCentred(pov)) {
+    m_LastPov[static_cast<size_t>(pad)] = -1;
+    return false;
+  }
+  return pov == value;
 }
 
 bool CInput::IsPovPressed(int pad, uint32_t value) {

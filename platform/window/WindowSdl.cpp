@@ -208,6 +208,8 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     started_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!started_) std::fprintf(stderr, "window: SDL video unavailable: %s\n", SDL_GetError());
+    // Keys are read as states; no text input or input method is wanted.
+    if (started_) SDL_StopTextInput();
     return started_;
   }
 
