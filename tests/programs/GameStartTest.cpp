@@ -41,9 +41,10 @@ class GameFolder {
   // Runs velune headless in the game folder; answers its exit code, standard error in err().
   int Run(const std::string& env, const std::string& args = "") { return RunWith("env VELUNE_HEADLESS=1 " + env, args); }
 
-  // The same on a virtual X display, through SDL's window.
+  // The same on a virtual X display, through SDL's window. The desktop's libraries (D-Bus, Mesa)
+  // keep allocations to the end of the process, so leak checks are left to the headless runs.
   int RunOnDisplay(const std::string& env, const std::string& args = "") {
-    return RunWith("xvfb-run -a env -u VELUNE_HEADLESS " + env, args);
+    return RunWith("xvfb-run -a env -u VELUNE_HEADLESS LSAN_OPTIONS=detect_leaks=0 " + env, args);
   }
 
   int RunWith(const std::string& prefix, const std::string& args) {
