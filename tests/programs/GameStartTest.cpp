@@ -305,6 +305,38 @@ TEST(GameStartTest, LogIsWrittenBesideTheProgramOnlyWithJAndXHeld) {
   }
 }
 
+struct FaultCase {
+  const char* fault;
+  std::vector<int> presented;  // of frames 1..8
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.fault; }
+
+class GameDeviceLossTest : public testing::TestWithParam<FaultCase> {};
+
+// A lost device's frames are counted but draw nothing; the frame that resets does not draw either.
+TEST_P(GameDeviceLossTest, FramesWaitForTheReset) {
+  GameFolder folder;
+  fs::path shots = folder.game() / "shots";
+  fs::create_directories(shots);
+  ASSERT_EQ(folder.Run(std::string("VELUNE_MAX_FRAMES=8 VELUNE_FAULT=") + GetParam().fault +
+                       " VELUNE_CAPTURE=" + shots.string() + " VELUNE_CAPTURE_FRAMES=1,2,3,4,5,6,7,8"),
+            0)
+      << folder.err();
+  std::vector<int> presented;
+  for (int f = 1; f <= 8; ++f) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", f);
+    if (fs::exists(shots / name)) presented.push_back(f);
+  }
+  EXPECT_EQ(presented, GetParam().presented);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, GameDeviceLossTest,
+                         testing::Values(FaultCase{"lost@3", {1, 2, 6, 7, 8}},
+                                         FaultCase{"lost@3,resetfail@3", {1, 2, 7, 8}},
+                                         FaultCase{"resetfail@1", {1, 2, 3, 4, 5, 6, 7, 8}}));
+
 TEST(GameWindowTest, FullScreenAndBackOnADisplay) {
   if (RunCommand("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
   GameFolder folder;
