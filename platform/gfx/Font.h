@@ -10,24 +10,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/DrawTextFormat.h"
 #include "platform/gfx/Gfx.h"
 
 namespace platform {
-
-// DrawText formats (their Win32 values: the game passes some as numbers).
-constexpr uint32_t kDtLeft = 0x0000;
-constexpr uint32_t kDtTop = 0x0000;
-constexpr uint32_t kDtCenter = 0x0001;
-constexpr uint32_t kDtRight = 0x0002;
-constexpr uint32_t kDtVCenter = 0x0004;
-constexpr uint32_t kDtBottom = 0x0008;
-constexpr uint32_t kDtWordBreak = 0x0010;
-constexpr uint32_t kDtSingleLine = 0x0020;
-constexpr uint32_t kDtExpandTabs = 0x0040;
-constexpr uint32_t kDtNoClip = 0x0100;
-constexpr uint32_t kDtCalcRect = 0x0400;
-
-constexpr uint32_t kShiftJisCharset = 128;
 
 struct FontDesc {
   int height = 0;
@@ -43,24 +29,18 @@ struct FontDesc {
 class Font : public RefCounted {
  public:
   // Draws count bytes of text (-1: up to its NUL) into the rectangle. Lines break at "\n" and
-  // "\r\n", and with kDtWordBreak also before a word (or, for text without spaces, a character)
-  // that would cross the right edge. kDtSingleLine joins all lines. Answers the height of the
-  // text drawn (with kDtVCenter or kDtBottom: the offset of its bottom from the rectangle's top);
-  // kDtCalcRect draws nothing and sets the rectangle's right and bottom to fit the text. 0 when
-  // the text is empty or the font is lost.
-  int DrawText(const char* text, int count, Rect* rect, uint32_t format, uint32_t argb);
-  HResult GetDesc(FontDesc* desc) const;
-  HResult OnLostDevice();
-  HResult OnResetDevice();
-  struct State;
+  // "\r\n", and with kDtWordBreak also before a word (a run of characters without spaces, or
+  // one full-width character) that would cross the right edge. kDtSingleLine draws one line.
+  // Answers the height of the text (with kDtVCenter or kDtBottom: the offset of its bottom from
+  // the rectangle's top); kDtCalcRect draws nothing and sets the rectangle's right and bottom to
+  // fit the text. 0 when the text is empty or the font is lost.
+  virtual int DrawText(const char* text, int count, Rect* rect, uint32_t format, uint32_t argb);
+  virtual HResult GetDesc(FontDesc* desc) const;
+  virtual HResult OnLostDevice();
+  virtual HResult OnResetDevice();
 
- private:
-  friend HResult CreateFont(Device* device, int height, uint32_t width, uint32_t weight, uint32_t mipLevels,
-                            bool italic, uint32_t charset, uint32_t outputPrecision, uint32_t quality,
-                            uint32_t pitchAndFamily, const std::string& faceName, Font** font);
-  Font(Device* device, State* state);
-  ~Font() override;
-  State* state_;
+ protected:
+  Font() = default;
 };
 
 // Fails with kErrInvalidCall for a height of 0 or a face that resolves to no loadable file.

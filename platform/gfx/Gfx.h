@@ -253,6 +253,7 @@ class RefCounted {
   RefCounted& operator=(const RefCounted&) = delete;
   virtual uint32_t AddRef();
   virtual uint32_t Release();  // the count left; the object is gone at 0
+  uint32_t references() const { return count_.load(); }
 
  protected:
   RefCounted() = default;
@@ -271,58 +272,43 @@ void SafeRelease(T*& object) {
   }
 }
 
-class Texture;
-struct SurfaceData;
-class Device;
+// The interfaces below are implemented by the software device. Their methods are virtual so that
+// tests can stand a recording fake in; a method a fake leaves out answers kErrInvalidCall.
 
 // A 2D pixel array: the back buffer, a depth surface, or level 0 of a texture.
 class Surface : public RefCounted {
  public:
-  HResult GetDesc(SurfaceDesc* desc) const;
+  virtual HResult GetDesc(SurfaceDesc* desc) const;
   // Lockable: textures of the managed and system pools, and the back buffer when the present
   // parameters ask for a lockable one. Render-target textures and depth surfaces are not.
-  // A null rect locks the whole surface; a surface is locked once at a time.
-  HResult LockRect(LockedRect* locked, const Rect* rect, uint32_t flags);
-  HResult UnlockRect();
-  SurfaceData& data() { return *data_; }
-  const SurfaceData& data() const { return *data_; }
+  // A null rect locks the whole surface; a surface is locked once at a time. Rows are packed:
+  // the pitch is the width times the bytes of a texel.
+  virtual HResult LockRect(LockedRect* locked, const Rect* rect, uint32_t flags);
+  virtual HResult UnlockRect();
 
- uint32_t AddRef() override;
-  uint32_t Release() override;
-
- private:
-  friend class Texture;
-  friend class Device;
-  Surface(SurfaceData* data, Texture* container);
-  ~Surface() override;
-  SurfaceData* data_;
-  Texture* container_;  // its count is shared; null for stand-alone surfaces
+ protected:
+  Surface() = default;
 };
 
 // One level only: Levels 0 or 1 both give one level (the game asks for 1; nothing mip-maps).
 class Texture : public RefCounted {
  public:
-  uint32_t GetLevelCount() const { return 1; }
-  HResult GetLevelDesc(uint32_t level, SurfaceDesc* desc) const;
-  HResult GetSurfaceLevel(uint32_t level, Surface** surface);
-  HResult LockRect(uint32_t level, LockedRect* locked, const Rect* rect, uint32_t flags);
-  HResult UnlockRect(uint32_t level);
-  Surface* level0() { return surface_; }
+  virtual uint32_t GetLevelCount() const;
+  virtual HResult GetLevelDesc(uint32_t level, SurfaceDesc* desc) const;
+  virtual HResult GetSurfaceLevel(uint32_t level, Surface** surface);
+  virtual HResult LockRect(uint32_t level, LockedRect* locked, const Rect* rect, uint32_t flags);
+  virtual HResult UnlockRect(uint32_t level);
 
- private:
-  friend class Device;
-  Texture(Device* device, SurfaceData* data);
-  ~Texture() override;
-  Device* device_;
-  Surface* surface_;
+ protected:
+  Texture() = default;
 };
 
-class Direct3D;
+class Device;
 
 // Test faults and hooks. Once installed they stay until replaced.
 struct GfxTestHooks {
-  bool failCreateDirect3D = false;   // CreateDirect3D answers null
-  bool failDisplayMode = false;      // GetAdapterDisplayMode answers kErrNotAvailable
+  bool failCreateDirect3D = false;  // CreateDirect3D answers null
+  bool failDisplayMode = false;     // GetAdapterDisplayMode answers kErrNotAvailable
   bool (*acceptDevice)(DeviceType type, uint32_t behaviorFlags) = nullptr;  // null: accept all
   HResult createTextureResult = kOk;  // a failure code here fails every CreateTexture with it
 };
@@ -332,90 +318,92 @@ void SetGfxTestHooks(const GfxTestHooks& hooks);
 // platform/window sets the real desktop's size; tests may set other formats.
 void SetDesktopDisplayMode(const DisplayMode& mode);
 
-// Null when refused (test hook). The SDK version is accepted as given.
-Direct3D* CreateDirect3D(uint32_t sdkVersion);
-
 class Direct3D : public RefCounted {
  public:
-  HResult GetAdapterDisplayMode(uint32_t adapter, DisplayMode* mode) const;
+  virtual HResult GetAdapterDisplayMode(uint32_t adapter, DisplayMode* mode) const;
   // Adapter 0 only. Any device type and vertex processing succeed unless the test hook refuses.
   // The back buffer is cleared to black, the automatic depth buffer to 1.0.
-  HResult CreateDevice(uint32_t adapter, DeviceType type, PresentSink* focusWindow, uint32_t behaviorFlags,
-                       PresentParameters* params, Device** device);
+  virtual HResult CreateDevice(uint32_t adapter, DeviceType type, PresentSink* focusWindow, uint32_t behaviorFlags,
+                               PresentParameters* params, Device** device);
 
- private:
-  friend Direct3D* CreateDirect3D(uint32_t);
+ protected:
   Direct3D() = default;
 };
 
+// Null when refused (test hook). The SDK version is accepted as given.
+Direct3D* CreateDirect3D(uint32_t sdkVersion);
+
 // Device loss (VELUNE_FAULT through platform/sys/RunControl.h):
 // - lost@F: TestCooperativeLevel and Present answer kErrDeviceLost on frames F and F + 1, then
-//   kErrDeviceNotReset until a Reset succeeds. While lost, draws and clears do nothing.
+//   kErrDeviceNotReset until a Reset succeeds. While lost, draws and clears do nothing and
+//   Reset answers kErrDeviceLost.
 // - resetfail@F: the first Reset in a frame after F fails once with kErrInvalidCall and leaves the
 //   device needing a reset.
 // Reset also fails with kErrInvalidCall, as in Direct3D, while any default-pool object (render
 // target texture, depth surface) or an extra reference to the back buffer or automatic depth
 // surface is still held (by the caller or bound to the device), or a Line or Font has not been
-// released or told OnLostDevice. A successful Reset returns every state to its default and binds
-// the back buffer, the automatic depth surface and a full viewport again; managed textures stay.
+// released or told OnLostDevice. Any failed reset leaves the device needing one. A successful
+// Reset returns every state to its default and binds the back buffer, the automatic depth surface
+// and a full viewport again; managed textures stay.
+//
+// The device is safe to call from several threads (it was created multithreaded); a texture
+// locked on one thread may be filled while another draws other textures.
 class Device : public RefCounted {
  public:
-  HResult TestCooperativeLevel();
-  HResult Reset(PresentParameters* params);
-  HResult Present();  // the whole back buffer, to the device window's sink
+  virtual HResult TestCooperativeLevel();
+  virtual HResult Reset(PresentParameters* params);
+  virtual HResult Present();  // the whole back buffer, to the device window's sink
 
-  HResult BeginScene();  // not nested
-  HResult EndScene();
+  virtual HResult BeginScene();  // not nested
+  virtual HResult EndScene();
   // Clears the viewport (intersected with the rectangles when given). Depth without a depth
   // surface fails.
-  HResult Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil);
+  virtual HResult Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint32_t color, float z,
+                        uint32_t stencil);
 
-  HResult SetRenderState(RenderState state, uint32_t value);
-  HResult GetRenderState(RenderState state, uint32_t* value) const;
-  HResult SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value);
-  HResult GetTextureStageState(uint32_t stage, TextureStageState state, uint32_t* value) const;
-  HResult SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value);
-  HResult GetSamplerState(uint32_t sampler, SamplerState state, uint32_t* value) const;
-  HResult SetTexture(uint32_t stage, Texture* texture);  // null unbinds
-  HResult GetTexture(uint32_t stage, Texture** texture) const;
-  HResult SetTransform(TransformState state, const Matrix& matrix);
-  HResult GetTransform(TransformState state, Matrix* matrix) const;
-  HResult SetViewport(const Viewport& viewport);
-  HResult GetViewport(Viewport* viewport) const;
-  HResult SetLight(uint32_t index, const Light& light);
-  HResult GetLight(uint32_t index, Light* light) const;
-  HResult LightEnable(uint32_t index, bool enable);
-  HResult GetLightEnable(uint32_t index, bool* enable) const;
-  HResult SetMaterial(const Material& material);
-  HResult GetMaterial(Material* material) const;
-  HResult SetFVF(uint32_t fvf);  // the layouts above; others kErrInvalidCall
-  HResult GetFVF(uint32_t* fvf) const;
-  HResult SetVertexShader(std::nullptr_t) { return kOk; }  // the fixed pipeline only
+  virtual HResult SetRenderState(RenderState state, uint32_t value);
+  virtual HResult GetRenderState(RenderState state, uint32_t* value) const;
+  virtual HResult SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value);
+  virtual HResult GetTextureStageState(uint32_t stage, TextureStageState state, uint32_t* value) const;
+  virtual HResult SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value);
+  virtual HResult GetSamplerState(uint32_t sampler, SamplerState state, uint32_t* value) const;
+  virtual HResult SetTexture(uint32_t stage, Texture* texture);  // null unbinds
+  virtual HResult GetTexture(uint32_t stage, Texture** texture) const;
+  virtual HResult SetTransform(TransformState state, const Matrix& matrix);
+  virtual HResult GetTransform(TransformState state, Matrix* matrix) const;
+  virtual HResult SetViewport(const Viewport& viewport);
+  virtual HResult GetViewport(Viewport* viewport) const;
+  virtual HResult SetLight(uint32_t index, const Light& light);
+  virtual HResult GetLight(uint32_t index, Light* light) const;
+  virtual HResult LightEnable(uint32_t index, bool enable);
+  virtual HResult GetLightEnable(uint32_t index, bool* enable) const;
+  virtual HResult SetMaterial(const Material& material);
+  virtual HResult GetMaterial(Material* material) const;
+  virtual HResult SetFVF(uint32_t fvf);  // the layouts above; others kErrInvalidCall
+  virtual HResult GetFVF(uint32_t* fvf) const;
+  virtual HResult SetVertexShader(std::nullptr_t);  // the fixed pipeline only
 
   // Triangles only (list, strip, fan), inside a scene, in the current vertex layout. A stride
   // smaller than the layout fails.
-  HResult DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride);
+  virtual HResult DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
+                                  uint32_t stride);
 
-  HResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
-                        Texture** texture);
-  HResult CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
-                                    uint32_t multiSampleQuality, bool discard, Surface** surface);
-  // Setting a render target also sets the viewport to its whole size, as Direct3D does.
-  HResult SetRenderTarget(uint32_t index, Surface* surface);
-  HResult GetRenderTarget(uint32_t index, Surface** surface) const;
-  HResult SetDepthStencilSurface(Surface* surface);  // null: no depth buffer
-  HResult GetDepthStencilSurface(Surface** surface) const;
-  HResult GetBackBuffer(uint32_t swapChain, uint32_t index, uint32_t type, Surface** surface) const;
+  // Formats: the colour formats above; the render-target usage needs the default pool and
+  // A8R8G8B8 or X8R8G8B8. Sizes 1 to 4096.
+  virtual HResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                                Pool pool, Texture** texture);
+  virtual HResult CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                                            uint32_t multiSampleQuality, bool discard, Surface** surface);
+  // Setting a render target also sets the viewport to its whole size, as Direct3D does. Only
+  // index 0, never null.
+  virtual HResult SetRenderTarget(uint32_t index, Surface* surface);
+  virtual HResult GetRenderTarget(uint32_t index, Surface** surface) const;
+  virtual HResult SetDepthStencilSurface(Surface* surface);  // null: no depth buffer
+  virtual HResult GetDepthStencilSurface(Surface** surface) const;  // kErrNotAvailable without one
+  virtual HResult GetBackBuffer(uint32_t swapChain, uint32_t index, uint32_t type, Surface** surface) const;
 
-  const PresentParameters& presentParameters() const;
-  struct State;
-  State& state() { return *state_; }
-
- private:
-  friend class Direct3D;
-  Device();
-  ~Device() override;
-  State* state_;
+ protected:
+  Device() = default;
 };
 
 inline uint32_t FloatBits(float f) {

@@ -18,30 +18,26 @@ namespace platform {
 
 class Line : public RefCounted {
  public:
-  HResult SetWidth(float width);  // 1.0 after creation
-  float GetWidth() const;
-  HResult SetAntialias(bool antialias);  // off after creation
-  bool GetAntialias() const;
-  HResult SetGLLines(bool glLines);  // kept only
-  bool GetGLLines() const;
-  HResult SetPattern(uint32_t pattern);  // 0xFFFFFFFF after creation
-  uint32_t GetPattern() const;
-  HResult SetPatternScale(float scale);  // 1.0 after creation; must be above 0
-  float GetPatternScale() const;
+  virtual HResult SetWidth(float width);  // 1.0 after creation; must be above 0
+  virtual float GetWidth() const;
+  virtual HResult SetAntialias(bool antialias);  // off after creation
+  virtual bool GetAntialias() const;
+  virtual HResult SetGLLines(bool glLines);  // kept only
+  virtual bool GetGLLines() const;
+  virtual HResult SetPattern(uint32_t pattern);  // 0xFFFFFFFF after creation
+  virtual uint32_t GetPattern() const;
+  virtual HResult SetPatternScale(float scale);  // 1.0 after creation; must be above 0
+  virtual float GetPatternScale() const;
 
-  HResult Begin();  // inside a scene; not nested
-  HResult Draw(const Vec2* points, uint32_t count, uint32_t argb);  // Begin is implied when missing
-  HResult End();
+  virtual HResult Begin();  // inside a scene; not nested
+  virtual HResult Draw(const Vec2* points, uint32_t count, uint32_t argb);  // Begin is implied when missing
+  virtual HResult End();
 
-  HResult OnLostDevice();
-  HResult OnResetDevice();
-  struct State;
+  virtual HResult OnLostDevice();
+  virtual HResult OnResetDevice();
 
- private:
-  friend HResult CreateLine(Device* device, Line** line);
-  explicit Line(Device* device);
-  ~Line() override;
-  State* state_;
+ protected:
+  Line() = default;
 };
 
 HResult CreateLine(Device* device, Line** line);
