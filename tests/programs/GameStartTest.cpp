@@ -305,6 +305,21 @@ TEST(GameStartTest, LogIsWrittenBesideTheProgramOnlyWithJAndXHeld) {
   }
 }
 
+TEST(GameStartTest, DemoBuildGivesAStartingGame) {
+  TempDir dir;
+  ASSERT_EQ(RunCommand("bash '" + std::string(VELUNE_SOURCE_DIR) + "/demo/build.sh' '" + VELUNE_BIN_DIR + "' '" +
+                       dir / "demo" + "' > /dev/null"),
+            0);
+  for (const char* name : {"system.pkd", "bg.pkd", "chr.pkd", "thumb.pkd", "padsetting.txt", "velune"}) {
+    EXPECT_TRUE(fs::exists(dir.path() / "demo" / name)) << name;
+  }
+  EXPECT_EQ(RunCommand("cd '" + dir / "demo" + "' && VELUNE_HEADLESS=1 VELUNE_STEP_MS=16 VELUNE_MAX_FRAMES=3 ./velune"), 0);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "demo" / "system.dat").size(), kSettingsSize);
+  // The demo's gamepad settings read without a single complaint.
+  EXPECT_EQ(RunCommand("cd '" + dir / "demo" + "' && VELUNE_HEADLESS=1 VELUNE_MAX_FRAMES=1 ./velune 2>&1 | grep -q messagebox"),
+            1);
+}
+
 struct FaultCase {
   const char* fault;
   std::vector<int> presented;  // of frames 1..8
