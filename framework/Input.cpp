@@ -4,8 +4,6 @@
 
 #include "framework/Log.h"
 
-CInput g_Input;
-
 namespace {
 
 constexpr int32_t kNoPadAxis = 0x7FFF;
