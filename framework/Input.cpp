@@ -134,7 +134,6 @@ void CInput::PollKeyboard() {
     return;
   }
   for (size_t code = 0; code < 256; ++code) {
-    m_KeyRaw[code] = state.keys[code];
     if ((state.keys[code] & 0x80) != 0) {
       if (m_KeyLatch[code] == 0) {
         m_KeyLatch[code] = 0x80;

@@ -90,7 +90,6 @@ class CInput {
   bool m_WheelDown = false;
   int m_WheelCoolDown = 0;
 
-  std::array<uint8_t, 256> m_KeyRaw{};
   std::array<uint8_t, 256> m_KeyLatch{};
   std::array<uint8_t, 256> m_KeyPressed{};
 
