@@ -1,14 +1,20 @@
 #pragma once
-#include <cstdint>
-#include <vector>
+// The Direct3D side of the application object (the members the drawing code does not touch).
+#include "platform/gfx/Gfx.h"
+#include "platform/gfx/Matrix.h"
 
-// Until the software device is wired in, the device is its back buffer: cleared each frame and
-// shown through the window.
-// VELUNE_FAULT's lost@F and resetfail@F act on it as on the real device.
 struct CDeviceState {
-  std::vector<uint32_t> backBuffer;
-  bool presentWindowed = true;
-  bool savedWindowed = true;
-  bool needsReset = false;
-  bool resetFailUsed = false;
+  platform::PresentParameters presentParams;
+  platform::PresentParameters savedPresentParams;
+  platform::DisplayMode displayMode;
+  platform::Direct3D* direct3D = nullptr;
+  platform::Matrix view;
+  platform::Matrix projection;
+  platform::Matrix orthographic;
+  platform::Vec3 eye{0.0f, 0.0f, -5.0f};
+  platform::Vec3 target{0.0f, 0.0f, 0.0f};
+  platform::Vec3 up{0.0f, 1.0f, 0.0f};
+  platform::Light light;
+  platform::Surface* backBuffer = nullptr;
+  platform::Surface* depthSurface = nullptr;
 };

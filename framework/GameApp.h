@@ -7,6 +7,7 @@
 
 #include "framework/GameParts.h"
 #include "framework/WindowClass.h"
+#include "platform/gfx/Gfx.h"
 #include "platform/window/Window.h"
 
 constexpr int kScreenWidth = 800;
@@ -29,6 +30,8 @@ class CGameApp {
   void SetupPresentParams();
   void CreateDeviceResources();
   void ReleaseDeviceResources();
+  // Renders into level 0 of the texture with the depth surface; nothing unless both are given.
+  void SetRenderTexture(platform::Texture* texture, platform::Surface* depthSurface);
   void RestoreRenderTarget();
 
   bool Start();
@@ -52,6 +55,7 @@ class CGameApp {
   uint8_t ready = 0;
   uint8_t windowed = 0;
   uint8_t coverRequest = 0;
+  platform::Device* device = nullptr;  // also in g_Device
   platform::Window* window = nullptr;
   uint8_t firstStart = 1;
   uint32_t lastTime = 0;
@@ -86,6 +90,7 @@ class CGameApp {
 
 extern CGameApp g_App;
 extern platform::Window* g_hWnd;
+extern platform::Device* g_Device;
 extern std::string g_CommandLine;
 extern char g_AppTitle[kTitleSize];
 extern char g_WindowClassName[kTitleSize];

@@ -1,91 +1,236 @@
-#include <vector>
-
 #include "framework/DeviceState.h"
 #include "framework/GameApp.h"
 #include "framework/Log.h"
 #include "platform/sys/Clock.h"
-#include "platform/sys/RunControl.h"
 
+platform::Device* g_Device = nullptr;
 
 namespace {
 
+using platform::Blend;
+using platform::RenderState;
+using platform::SamplerState;
+using platform::TextureStageState;
+
+constexpr uint32_t kSdkVersion = 32;
 constexpr uint32_t kClearColour = 0xFF000000u;
+constexpr uint32_t kFogColour = 0xFF002040u;
 constexpr uint32_t kWindowStyle = platform::kWsPopup | platform::kWsVisible | platform::kWsCaption |
                                   platform::kWsSysMenu | platform::kWsMinimizeBox;
+constexpr float kPi = 3.14159265358979323846f;
+
+const char* const kColourModeMessage =
+    "\x31\x36\x62\x69\x74\x2f\x33\x32\x62\x69\x74\x90\x46\x83\x82\x81\x5b\x83\x68\x88\xc8\x8a\x4f\x82\xc5\x44\x69\x72"
+    "\x65\x63\x74\x58\x82\xcd\x93\xae\x8d\xec\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\n"
+    "\x89\xe6\x96\xca\x83\x82\x81\x5b\x83\x68\x82\xf0\x95\xcf\x8d\x58\x82\xb7\x82\xe9\x82\xa9\x81\x41\x83\x74\x83\x8b"
+    "\x83\x58\x83\x4e\x83\x8a\x81\x5b\x83\x93\x82\xc5\x8b\x4e\x93\xae\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2";
+const char* const kDeviceFailedMessage =
+    "\x44\x69\x72\x65\x63\x74\x58\x83\x66\x83\x6f\x83\x43\x83\x58\x82\xcc\x8d\xec\x90\xac\x82\xc9\x8e\xb8\x94\x73\x82"
+    "\xb5\x82\xdc\x82\xb5\x82\xbd";
+
+bool UsableFormat(platform::Format format) {
+  return format == platform::Format::X8R8G8B8 || format == platform::Format::R5G6B5;
+}
+
+template <typename E>
+uint32_t U(E e) {
+  return static_cast<uint32_t>(e);
+}
+
+platform::Light DirectionalLight(float specular, platform::ColorValue ambient, platform::Vec3 direction) {
+  platform::Light light;
+  light.type = platform::LightType::Directional;
+  light.diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+  light.specular = {specular, specular, specular, 1.0f};
+  light.ambient = ambient;
+  light.direction = direction;
+  return light;
+}
+
+// Blending, stage 0 and (when asked) sampler 0, as all three routines set them.
+void SetBlendAndStage(platform::Device* d, bool sampler) {
+  d->SetRenderState(RenderState::AlphaBlendEnable, 1);
+  d->SetRenderState(RenderState::SrcBlend, U(Blend::SrcAlpha));
+  d->SetRenderState(RenderState::DestBlend, U(Blend::InvSrcAlpha));
+  d->SetTextureStageState(0, TextureStageState::ColorOp, U(platform::TextureOp::Modulate));
+  d->SetTextureStageState(0, TextureStageState::ColorArg1, U(platform::Arg::Texture));
+  d->SetTextureStageState(0, TextureStageState::ColorArg2, U(platform::Arg::Diffuse));
+  d->SetTextureStageState(0, TextureStageState::AlphaOp, U(platform::TextureOp::Modulate));
+  d->SetTextureStageState(0, TextureStageState::AlphaArg1, U(platform::Arg::Texture));
+  d->SetTextureStageState(0, TextureStageState::AlphaArg2, U(platform::Arg::Diffuse));
+  if (sampler) {
+    d->SetSamplerState(0, SamplerState::AddressU, U(platform::Address::Wrap));
+    d->SetSamplerState(0, SamplerState::AddressV, U(platform::Address::Wrap));
+    d->SetSamplerState(0, SamplerState::MagFilter, U(platform::Filter::Linear));
+    d->SetSamplerState(0, SamplerState::MinFilter, U(platform::Filter::Linear));
+  }
+}
+
+void SetFog(platform::Device* d, platform::FogMode mode, float density, bool range, bool on) {
+  d->SetRenderState(RenderState::FogTableMode, U(mode));
+  d->SetRenderState(RenderState::FogDensity, platform::FloatBits(density));
+  d->SetRenderState(RenderState::FogColor, kFogColour);
+  if (range) {
+    d->SetRenderState(RenderState::FogStart, platform::FloatBits(200.0f));
+    d->SetRenderState(RenderState::FogEnd, platform::FloatBits(300.0f));
+  }
+  d->SetRenderState(RenderState::FogEnable, on ? 1 : 0);
+}
 
 }  // namespace
 
 void CheckHR(int32_t result) {
   struct Name {
-    uint32_t code;
+    platform::HResult code;
     const char* name;
   };
   static constexpr Name kNames[] = {
-      {0x80004003u, "E_POINTER"},           {0x80004005u, "E_FAIL"},
-      {0x8000FFFFu, "E_UNEXPECTED"},        {0x8007000Eu, "E_OUTOFMEMORY"},
-      {0x80070057u, "E_INVALIDARG"},        {0x8876017Cu, "D3DERR_OUTOFVIDEOMEMORY"},
-      {0x8876086Au, "D3DERR_NOTAVAILABLE"}, {0x8876086Cu, "D3DERR_INVALIDCALL"},
-      {0x88760B59u, "D3DXERR_INVALIDDATA"},
+      {platform::kErrPointer, "E_POINTER"},
+      {platform::kErrFail, "E_FAIL"},
+      {platform::kErrUnexpected, "E_UNEXPECTED"},
+      {platform::kErrOutOfMemory, "E_OUTOFMEMORY"},
+      {platform::kErrInvalidArg, "E_INVALIDARG"},
+      {platform::kErrOutOfVideoMemory, "D3DERR_OUTOFVIDEOMEMORY"},
+      {platform::kErrNotAvailable, "D3DERR_NOTAVAILABLE"},
+      {platform::kErrInvalidCall, "D3DERR_INVALIDCALL"},
+      {platform::kErrInvalidData, "D3DXERR_INVALIDDATA"},
   };
   for (const Name& n : kNames) {
-    if (static_cast<uint32_t>(result) == n.code) Log(2, n.name);
+    if (result == n.code) Log(2, n.name);
   }
 }
 
-bool CGameApp::HasDevice() const { return m_Device != nullptr; }
+bool CGameApp::HasDevice() const { return device != nullptr; }
 
 bool CGameApp::CreateDevice(platform::Window* deviceWindow, bool windowedMode) {
+  if (!m_Device) m_Device = std::make_unique<CDeviceState>();
+  CDeviceState& s = *m_Device;
+  s.direct3D = platform::CreateDirect3D(kSdkVersion);
+  if (s.direct3D == nullptr) return false;
+  if (platform::Failed(s.direct3D->GetAdapterDisplayMode(0, &s.displayMode))) return false;
+  if (!UsableFormat(s.displayMode.format)) {
+    platform::MessageBox(nullptr, kColourModeMessage, "", platform::kMbOk);
+    return false;
+  }
   windowed = windowedMode ? 1 : 0;
   window = deviceWindow;
-  m_Device = std::make_unique<CDeviceState>();
   SetupPresentParams();
-  m_Device->backBuffer.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, kClearColour);
-  m_Device->savedWindowed = m_Device->presentWindowed;
+
+  struct Try {
+    platform::DeviceType type;
+    uint32_t flags;
+  };
+  static constexpr Try kTries[] = {
+      {platform::DeviceType::Hal, platform::kCreateHardwareVertexProcessing | platform::kCreateMultithreaded},
+      {platform::DeviceType::Hal, platform::kCreateSoftwareVertexProcessing | platform::kCreateMultithreaded},
+      {platform::DeviceType::Ref, platform::kCreateHardwareVertexProcessing | platform::kCreateMultithreaded},
+      {platform::DeviceType::Ref, platform::kCreateSoftwareVertexProcessing | platform::kCreateMultithreaded},
+  };
+  for (const Try& t : kTries) {
+    if (platform::Succeeded(s.direct3D->CreateDevice(0, t.type, platform::GetPresentSink(window), t.flags,
+                                                     &s.presentParams, &device))) {
+      break;
+    }
+    device = nullptr;
+  }
+  if (device == nullptr) {
+    platform::MessageBox(nullptr, kDeviceFailedMessage, "", platform::kMbOk);
+    platform::SafeRelease(s.direct3D);
+    return false;
+  }
+  s.savedPresentParams = s.presentParams;
+
+  SetBlendAndStage(device, true);
+  device->SetRenderState(RenderState::AlphaTestEnable, 0);
   ready = 1;
+  device->SetViewport({0, 0, kScreenWidth, kScreenHeight, 0.0f, 1.0f});
+  platform::MatrixLookAtLH(&s.view, &s.eye, &s.target, &s.up);
+  platform::MatrixPerspectiveFovLH(&s.projection, kPi / 2.0f, 1.0f, 0.1f, 4000.0f);
+  platform::MatrixOrthoLH(&s.orthographic, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight),
+                          -3000.0f, 3000.0f);
+  device->SetTransform(platform::TransformState::Projection, s.projection);
+  device->SetTransform(platform::TransformState::View, s.view);
+  device->SetRenderState(RenderState::Lighting, 1);
+  device->SetRenderState(RenderState::Ambient, 0xFF333333u);
+  s.light = DirectionalLight(1.0f, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, -1.0f});
+  device->SetLight(0, s.light);
+  device->LightEnable(0, true);
+  device->SetRenderState(RenderState::CullMode, U(platform::Cull::None));
+  SetFog(device, platform::FogMode::Linear, 0.01f, true, false);
+
   lastTime = platform::GetTickMs();
   CreateDeviceResources();
   return true;
 }
 
 void CGameApp::SetupPresentParams() {
-  if (m_Device) m_Device->presentWindowed = windowed != 0;
+  platform::PresentParameters& p = m_Device->presentParams;
+  p = platform::PresentParameters{};
+  p.backBufferWidth = kScreenWidth;
+  p.backBufferHeight = kScreenHeight;
+  p.backBufferFormat = m_Device->displayMode.format;
+  p.backBufferCount = 1;
+  p.multiSampleType = 0;
+  p.swapEffect = platform::SwapEffect::Discard;
+  p.deviceWindow = platform::GetPresentSink(window);
+  p.windowed = windowed != 0;
+  p.enableAutoDepthStencil = true;
+  p.autoDepthStencilFormat = platform::Format::D16;
+  p.flags = platform::kPresentFlagLockableBackBuffer;
+  p.fullScreenRefreshRate = 0;
+  p.presentationInterval = 0;
 }
 
 void CGameApp::ResetDevice() {
-  if (!ready || !m_Device) return;
+  if (!ready || device == nullptr) return;
+  CDeviceState& s = *m_Device;
+  if (platform::Failed(s.direct3D->GetAdapterDisplayMode(0, &s.displayMode))) return;
   RestoreRenderTarget();
   SetupPresentParams();
   ReleaseDeviceResources();
-  int lostFrame = platform::FaultFrame("lost");
-  int frame = platform::CurrentFrame();
-  bool stillLost = lostFrame > 0 && frame >= lostFrame && frame <= lostFrame + 1;
-  int failFrame = platform::FaultFrame("resetfail");
-  bool failOnce = failFrame >= 0 && frame > failFrame && !m_Device->resetFailUsed;
-  if (stillLost || failOnce) {
-    // Neither the current nor the saved parameters reset the device: the next frame tries again.
-    if (failOnce) m_Device->resetFailUsed = true;
-    m_Device->needsReset = true;
-    return;
+  if (platform::Failed(device->Reset(&s.presentParams))) {
+    s.presentParams = s.savedPresentParams;
+    if (platform::Failed(device->Reset(&s.presentParams))) return;
   }
-  m_Device->needsReset = false;
   CreateDeviceResources();
+
+  SetBlendAndStage(device, false);
+  device->SetTransform(platform::TransformState::Projection, s.projection);
+  device->SetTransform(platform::TransformState::View, s.view);
+  device->SetRenderState(RenderState::Lighting, 0);
+  device->SetRenderState(RenderState::Ambient, 0xFFFFFFFFu);
+  s.light = DirectionalLight(0.2f, {0.3f, 0.3f, 0.3f, 1.0f}, {-1.0f, -1.0f, 0.0f});
+  device->SetLight(0, s.light);
+  device->LightEnable(0, true);
+  s.light = DirectionalLight(0.4f, {0.3f, 0.3f, 0.3f, 1.0f}, {1.0f, 1.0f, 0.0f});
+  device->SetLight(1, s.light);
+  device->LightEnable(1, false);
+  device->SetRenderState(RenderState::CullMode, U(platform::Cull::None));
+  SetFog(device, platform::FogMode::Exp2, 0.009f, false, false);
   coverRequest = 1;
 }
 
 bool CGameApp::ToggleWindowMode() {
-  if (!m_Device) return false;
+  if (device == nullptr) return false;
+  CDeviceState& s = *m_Device;
+  if (platform::Failed(s.direct3D->GetAdapterDisplayMode(0, &s.displayMode))) return false;
+  if (!UsableFormat(s.displayMode.format)) {
+    platform::MessageBox(nullptr, kColourModeMessage, "", platform::kMbOk);
+    return false;
+  }
   SetupPresentParams();
   ReleaseDeviceResources();
   if (windowed) {
     windowed = 0;
-    m_Device->presentWindowed = false;
-    platform::SetFullscreen(window, true);
+    s.presentParams.windowed = false;
+    CheckHR(device->Reset(&s.presentParams));
   } else {
-    m_Device->presentWindowed = true;
+    s.presentParams.deviceWindow = platform::GetPresentSink(window);
+    s.presentParams.windowed = true;
     windowed = 1;
     platform::SetWindowStyle(window, kWindowStyle);
     platform::Rect outer = platform::AdjustWindowRect({0, 0, kScreenWidth, kScreenHeight}, kWindowStyle);
-    platform::SetFullscreen(window, false);
+    device->Reset(&s.presentParams);
     platform::Rect work = platform::GetWorkArea();
     platform::SetWindowTopmost(window, false);
     platform::MoveWindow(window, work.right / 2 - kScreenWidth / 2, work.bottom / 2 - kScreenHeight / 2,
@@ -93,7 +238,21 @@ bool CGameApp::ToggleWindowMode() {
     platform::ShowWindow(window, platform::kSwShow);
     platform::UpdateWindow(window);
   }
+
+  SetBlendAndStage(device, true);
   CreateDeviceResources();
+  device->SetTransform(platform::TransformState::Projection, s.projection);
+  device->SetTransform(platform::TransformState::View, s.view);
+  device->SetRenderState(RenderState::Lighting, 1);
+  device->SetRenderState(RenderState::Ambient, 0xFFFFFFFFu);
+  s.light = DirectionalLight(0.2f, {0.6f, 0.6f, 0.8f, 1.0f}, {-1.0f, -0.5f, 0.0f});
+  device->SetLight(0, s.light);
+  device->LightEnable(0, true);
+  s.light = DirectionalLight(0.4f, {0.5f, 0.5f, 0.5f, 1.0f}, {-0.5f, -1.5f, 0.0f});
+  device->SetLight(1, s.light);
+  device->LightEnable(1, false);
+  device->SetRenderState(RenderState::CullMode, U(platform::Cull::None));
+  SetFog(device, platform::FogMode::Linear, 0.009f, true, true);
   ready = 1;
   coverRequest = 1;
   return true;
@@ -102,45 +261,72 @@ bool CGameApp::ToggleWindowMode() {
 void CGameApp::CreateDeviceResources() {
   ActionGame().CreateDeviceResources();
   Engine().OnResetDevice();
+  device->GetRenderTarget(0, &m_Device->backBuffer);
+  if (platform::Failed(device->GetDepthStencilSurface(&m_Device->depthSurface))) m_Device->depthSurface = nullptr;
 }
 
 void CGameApp::ReleaseDeviceResources() {
+  platform::SafeRelease(m_Device->backBuffer);
+  platform::SafeRelease(m_Device->depthSurface);
   ActionGame().ReleaseDeviceResources();
   Engine().OnLostDevice();
 }
 
-void CGameApp::RestoreRenderTarget() {}
+void CGameApp::SetRenderTexture(platform::Texture* texture, platform::Surface* depth) {
+  if (texture == nullptr || depth == nullptr) return;
+  platform::Surface* level = nullptr;
+  if (platform::Failed(texture->GetSurfaceLevel(0, &level))) return;
+  device->SetRenderTarget(0, level);
+  device->SetDepthStencilSurface(depth);
+  level->Release();
+}
+
+void CGameApp::RestoreRenderTarget() {
+  if (m_Device->backBuffer != nullptr) device->SetRenderTarget(0, m_Device->backBuffer);
+  device->SetDepthStencilSurface(m_Device->depthSurface);
+}
 
 bool CGameApp::Shutdown() {
   if (!ready) return true;
   ReleaseDeviceResources();
-  m_Device.reset();
+  platform::SafeRelease(device);
+  g_Device = nullptr;
+  platform::SafeRelease(m_Device->direct3D);
   ready = 0;
   return true;
 }
 
 CGameApp::DeviceCheck CGameApp::TestCooperativeLevel() {
-  int lostFrame = platform::FaultFrame("lost");
-  int frame = platform::CurrentFrame();
-  if (lostFrame > 0 && frame >= lostFrame && frame <= lostFrame + 1) {
-    m_Device->needsReset = true;
-    return DeviceCheck::Lost;
-  }
-  return m_Device->needsReset ? DeviceCheck::NeedsReset : DeviceCheck::Ready;
+  platform::HResult hr = device->TestCooperativeLevel();
+  if (hr == platform::kErrDeviceLost) return DeviceCheck::Lost;
+  if (hr == platform::kErrDeviceNotReset) return DeviceCheck::NeedsReset;
+  return DeviceCheck::Ready;
 }
 
 bool CGameApp::BeginFrameScene() {
-  m_Device->backBuffer.assign(m_Device->backBuffer.size(), kClearColour);
-  return true;
+  device->SetSamplerState(0, SamplerState::MagFilter, U(platform::Filter::Linear));
+  device->SetSamplerState(0, SamplerState::MinFilter, U(platform::Filter::Linear));
+  device->SetSamplerState(0, SamplerState::AddressU, U(platform::Address::Wrap));
+  device->SetSamplerState(0, SamplerState::AddressV, U(platform::Address::Wrap));
+  device->SetRenderState(RenderState::SrcBlend, U(Blend::SrcAlpha));
+  device->SetRenderState(RenderState::DestBlend, U(Blend::InvSrcAlpha));
+  device->SetViewport({0, 0, kScreenWidth, kScreenHeight, 0.0f, 1.0f});
+  device->BeginScene();
+  return platform::Succeeded(
+      device->Clear(0, nullptr, platform::kClearTarget | platform::kClearZBuffer, kClearColour, 1.0f, 0));
 }
 
-void CGameApp::PrepareDraw() {}
-
-void CGameApp::EndFrameScene() {}
-
-bool CGameApp::PresentFrame() {
-  platform::PresentPicture(window, m_Device->backBuffer.data(), kScreenWidth, kScreenHeight, kScreenWidth * 4);
-  return true;
+void CGameApp::PrepareDraw() {
+  device->SetVertexShader(nullptr);
+  device->SetFVF(platform::kFvfScreenVertex);
 }
 
-void CGameApp::SetNoVertexShader() {}
+void CGameApp::EndFrameScene() {
+  device->EndScene();
+  PrepareDraw();
+  RestoreRenderTarget();
+}
+
+bool CGameApp::PresentFrame() { return platform::Succeeded(device->Present()); }
+
+void CGameApp::SetNoVertexShader() { device->SetVertexShader(nullptr); }

@@ -168,6 +168,7 @@ int InitInstance(int showCommand) {
     return 0;
   }
 
+  g_Device = g_App.device;
   platform::ShowWindow(window, showCommand);
   platform::UpdateWindow(window);
   platform::SetForegroundWindow(window);

@@ -208,8 +208,20 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     started_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!started_) std::fprintf(stderr, "window: SDL video unavailable: %s\n", SDL_GetError());
+    if (!started_) return false;
     // Keys are read as states; no text input or input method is wanted.
-    if (started_) SDL_StopTextInput();
+    SDL_StopTextInput();
+    // The device answers the desktop's size and depth as its display mode.
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+      DisplayMode mode;
+      mode.width = static_cast<uint32_t>(desktop.w);
+      mode.height = static_cast<uint32_t>(desktop.h);
+      mode.refreshRate = static_cast<uint32_t>(desktop.refresh_rate);
+      int bits = SDL_BITSPERPIXEL(desktop.format);
+      mode.format = bits >= 24 ? Format::X8R8G8B8 : bits == 16 ? Format::R5G6B5 : Format::P8;
+      SetDesktopDisplayMode(mode);
+    }
     return started_;
   }
 

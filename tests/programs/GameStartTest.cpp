@@ -348,8 +348,9 @@ TEST_P(GameDeviceLossTest, FramesWaitForTheReset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, GameDeviceLossTest,
+                         // A failed reset is tried again at once with the saved parameters.
                          testing::Values(FaultCase{"lost@3", {1, 2, 6, 7, 8}},
-                                         FaultCase{"lost@3,resetfail@3", {1, 2, 7, 8}},
+                                         FaultCase{"lost@3,resetfail@3", {1, 2, 6, 7, 8}},
                                          FaultCase{"resetfail@1", {1, 2, 3, 4, 5, 6, 7, 8}}));
 
 TEST(GameWindowTest, FullScreenAndBackOnADisplay) {
