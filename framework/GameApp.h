@@ -8,6 +8,7 @@
 #include "framework/GameParts.h"
 #include "framework/WindowClass.h"
 #include "platform/gfx/Gfx.h"
+#include "platform/gfx/Matrix.h"
 #include "platform/window/Window.h"
 
 constexpr int kScreenWidth = 800;
@@ -57,6 +58,14 @@ class CGameApp {
   uint8_t coverRequest = 0;
   platform::Device* device = nullptr;  // also in g_Device
   platform::Window* window = nullptr;
+  platform::Matrix view;
+  platform::Matrix projection;    // left-handed, field of view pi/2, aspect 1, 0.1 to 4000
+  platform::Matrix orthographic;  // left-handed 800 x 600, depth -3000 to 3000
+  platform::Vec3 eye{0.0f, 0.0f, -5.0f};
+  platform::Vec3 target{0.0f, 0.0f, 0.0f};
+  platform::Vec3 up{0.0f, 1.0f, 0.0f};
+  platform::Light light;
+  platform::Surface* thumbnail = nullptr;  // filled and released by the save screen
   uint8_t firstStart = 1;
   uint32_t lastTime = 0;
   uint32_t thisTime = 0;

@@ -144,16 +144,16 @@ bool CGameApp::CreateDevice(platform::Window* deviceWindow, bool windowedMode) {
   device->SetRenderState(RenderState::AlphaTestEnable, 0);
   ready = 1;
   device->SetViewport({0, 0, kScreenWidth, kScreenHeight, 0.0f, 1.0f});
-  platform::MatrixLookAtLH(&s.view, &s.eye, &s.target, &s.up);
-  platform::MatrixPerspectiveFovLH(&s.projection, kPi / 2.0f, 1.0f, 0.1f, 4000.0f);
-  platform::MatrixOrthoLH(&s.orthographic, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight),
+  platform::MatrixLookAtLH(&view, &eye, &target, &up);
+  platform::MatrixPerspectiveFovLH(&projection, kPi / 2.0f, 1.0f, 0.1f, 4000.0f);
+  platform::MatrixOrthoLH(&orthographic, static_cast<float>(kScreenWidth), static_cast<float>(kScreenHeight),
                           -3000.0f, 3000.0f);
-  device->SetTransform(platform::TransformState::Projection, s.projection);
-  device->SetTransform(platform::TransformState::View, s.view);
+  device->SetTransform(platform::TransformState::Projection, projection);
+  device->SetTransform(platform::TransformState::View, view);
   device->SetRenderState(RenderState::Lighting, 1);
   device->SetRenderState(RenderState::Ambient, 0xFF333333u);
-  s.light = DirectionalLight(1.0f, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, -1.0f});
-  device->SetLight(0, s.light);
+  light = DirectionalLight(1.0f, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, -1.0f, -1.0f});
+  device->SetLight(0, light);
   device->LightEnable(0, true);
   device->SetRenderState(RenderState::CullMode, U(platform::Cull::None));
   SetFog(device, platform::FogMode::Linear, 0.01f, true, false);
@@ -195,15 +195,15 @@ void CGameApp::ResetDevice() {
   CreateDeviceResources();
 
   SetBlendAndStage(device, false);
-  device->SetTransform(platform::TransformState::Projection, s.projection);
-  device->SetTransform(platform::TransformState::View, s.view);
+  device->SetTransform(platform::TransformState::Projection, projection);
+  device->SetTransform(platform::TransformState::View, view);
   device->SetRenderState(RenderState::Lighting, 0);
   device->SetRenderState(RenderState::Ambient, 0xFFFFFFFFu);
-  s.light = DirectionalLight(0.2f, {0.3f, 0.3f, 0.3f, 1.0f}, {-1.0f, -1.0f, 0.0f});
-  device->SetLight(0, s.light);
+  light = DirectionalLight(0.2f, {0.3f, 0.3f, 0.3f, 1.0f}, {-1.0f, -1.0f, 0.0f});
+  device->SetLight(0, light);
   device->LightEnable(0, true);
-  s.light = DirectionalLight(0.4f, {0.3f, 0.3f, 0.3f, 1.0f}, {1.0f, 1.0f, 0.0f});
-  device->SetLight(1, s.light);
+  light = DirectionalLight(0.4f, {0.3f, 0.3f, 0.3f, 1.0f}, {1.0f, 1.0f, 0.0f});
+  device->SetLight(1, light);
   device->LightEnable(1, false);
   device->SetRenderState(RenderState::CullMode, U(platform::Cull::None));
   SetFog(device, platform::FogMode::Exp2, 0.009f, false, false);
@@ -241,15 +241,15 @@ bool CGameApp::ToggleWindowMode() {
 
   SetBlendAndStage(device, true);
   CreateDeviceResources();
-  device->SetTransform(platform::TransformState::Projection, s.projection);
-  device->SetTransform(platform::TransformState::View, s.view);
+  device->SetTransform(platform::TransformState::Projection, projection);
+  device->SetTransform(platform::TransformState::View, view);
   device->SetRenderState(RenderState::Lighting, 1);
   device->SetRenderState(RenderState::Ambient, 0xFFFFFFFFu);
-  s.light = DirectionalLight(0.2f, {0.6f, 0.6f, 0.8f, 1.0f}, {-1.0f, -0.5f, 0.0f});
-  device->SetLight(0, s.light);
+  light = DirectionalLight(0.2f, {0.6f, 0.6f, 0.8f, 1.0f}, {-1.0f, -0.5f, 0.0f});
+  device->SetLight(0, light);
   device->LightEnable(0, true);
-  s.light = DirectionalLight(0.4f, {0.5f, 0.5f, 0.5f, 1.0f}, {-0.5f, -1.5f, 0.0f});
-  device->SetLight(1, s.light);
+  light = DirectionalLight(0.4f, {0.5f, 0.5f, 0.5f, 1.0f}, {-0.5f, -1.5f, 0.0f});
+  device->SetLight(1, light);
   device->LightEnable(1, false);
   device->SetRenderState(RenderState::CullMode, U(platform::Cull::None));
   SetFog(device, platform::FogMode::Linear, 0.009f, true, true);

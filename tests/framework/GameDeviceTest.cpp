@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "framework/GameApp.h"
@@ -120,6 +121,22 @@ TEST_F(GameDeviceTest, DesktopWithoutSixteenOrThirtyTwoBitsRefuses) {
   unsetenv("VELUNE_MSGBOX");
   EXPECT_EQ(err, "messagebox: : 16bit/32bit色モード以外でDirectXは動作できません\n"
                  "画面モードを変更するか、フルスクリーンで起動してください\n");
+}
+
+TEST_F(GameDeviceTest, FrameClearsToOpaqueBlackAndPresentsIt) {
+  ASSERT_TRUE(g_App.CreateDevice(window_, true));
+  platform::ShowWindow(window_, platform::kSwShow);
+  g_App.Tick();
+  platform::Surface* back = nullptr;
+  ASSERT_TRUE(platform::Succeeded(g_App.device->GetBackBuffer(0, 0, 0, &back)));
+  std::vector<uint32_t> pixels = platform::ReadSurfacePixels(back);
+  back->Release();
+  ASSERT_EQ(pixels.size(), 800u * 600u);
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFF000000u), 800 * 600);
+  // The vertex layout of the 2D drawing is current after the frame.
+  uint32_t fvf = 0;
+  g_App.device->GetFVF(&fvf);
+  EXPECT_EQ(fvf, 0x1C4u);
 }
 
 std::vector<std::pair<platform::DeviceType, uint32_t>> g_tries;
