@@ -191,7 +191,11 @@ uint32_t Mixer::PlayFrame(const Voice& v) const {
 
 void Mixer::Reposition(Voice& v, uint32_t frame, std::vector<Event*>* signalled) {
   v.frame = frame;
-  if (v.playing) Start(v, v.looping, signalled);
+  if (!v.playing) return;
+  v.startTick = nowTick;
+  v.startFrame = frame;
+  v.lastCursor = static_cast<int64_t>(frame) * v.format.blockAlign - 1;
+  Update(v, signalled);
 }
 
 void Mixer::Sync() {
