@@ -284,3 +284,30 @@ TEST_F(StreamSoundTest, AVolumeChangeDuringAFadeKeepsTheFadeFactor) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sound_fixtures;
+
+class UnseekableStreamTest : public ClockedSound {
+ protected:
+  TempFolder folder_;
+};
+
+// A pipe cannot seek: the looping stream ends at its end instead of seeking for ever.
+TEST_F(UnseekableStreamTest, ALoopingStreamThatCannotSeekEndsAtItsEnd) {
+  std::string wav = folder_.Host("pipe.wav");
+  ASSERT_TRUE(audio_check::WriteWav(wav, 44100, 2, 16, audio_check::Sine16(1000, 44100, 2, 44100 * 3 / 10, 8000)));
+  ASSERT_TRUE(Encode(wav, folder_.Host("pipe.ogg")));
+  std::string fifo = folder_.Host("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(std::system(("cat '" + folder_.Host("pipe.ogg") + "' > '" + fifo + "' &").c_str()), 0);
+  CStreamSound stream;
+  stream.SetDevice(device_.get());
+  ASSERT_EQ(stream.Open(folder_.Windows("fifo")), 0);
+  ASSERT_TRUE(stream.Play(true));
+  EXPECT_LE(SleepUntil([&] { return !stream.IsPlaying(); }, 5000), 1010u);
+  EXPECT_FALSE(stream.IsPlaying());
+}
+
+}  // namespace
