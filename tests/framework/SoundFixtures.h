@@ -67,7 +67,7 @@ inline std::vector<uint8_t> Fmt(uint16_t tag, uint16_t channels, uint32_t rate, 
 inline bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
   return std::fclose(f) == 0;
 }
 

@@ -88,7 +88,7 @@ inline bool WriteWav(const std::string& path, uint32_t rate, uint16_t channels, 
   put16(bits);
   std::fwrite("data", 1, 4, f);
   put32(static_cast<uint32_t>(data.size()));
-  std::fwrite(data.data(), 1, data.size(), f);
+  if (!data.empty()) std::fwrite(data.data(), 1, data.size(), f);
   return std::fclose(f) == 0;
 }
 
