@@ -172,6 +172,10 @@ void CStreamSound::Stop() {
       return;
     }
     m_threadEnded.Reset();
+    // The thread has only its last store and its return left; after the join the channel is
+    // closed for the caller.
+    m_thread->Join(platform::kInfinite);
+    m_thread.reset();
     // A stream that ended on its own while this waited leaves no fade behind.
     m_fading = 0;
     return;
