@@ -200,7 +200,6 @@ void CStreamSound::FadeOut(int type) {
   }
   m_fadePosition = 0.0f;
   uint32_t now = platform::GetTickMs();
-  m_fadeNowMs = now;
   m_lastFadeMs = now;
   m_fading = 1;
 }
@@ -295,8 +294,7 @@ void CStreamSound::StreamThread() {
     }
     if (m_fading.load()) {
       uint32_t now = platform::GetTickMs();
-      m_fadeNowMs = now;
-      if (static_cast<int32_t>(now - m_lastFadeMs.load()) >= m_fadePeriodMs.load()) {
+      if (now - m_lastFadeMs.load() >= static_cast<uint32_t>(m_fadePeriodMs.load())) {
         float position = m_fadePosition.load();
         int32_t level = FadingLevel(m_volume.load(), position);
         m_level = static_cast<float>(level);

@@ -87,7 +87,6 @@ class CStreamSound {
   std::atomic<int32_t> m_fadePeriodMs{0};
   std::atomic<uint8_t> m_fading{0};
   std::atomic<float> m_volume{0.0f};
-  std::atomic<uint32_t> m_fadeNowMs{0};
   std::atomic<uint32_t> m_lastFadeMs{0};
   int m_channels = 0;
   long m_rate = 0;
