@@ -8,7 +8,7 @@
 #include "framework/PackFile.h"
 #include "framework/PadConfig.h"
 #include "framework/SjisString.h"
-#include "framework/SoundStartup.h"
+#include "framework/SoundChannels.h"
 #include "framework/SystemSettings.h"
 #include "framework/TokenReader.h"
 #include "platform/sys/Clock.h"
@@ -161,7 +161,16 @@ int InitInstance(int showCommand) {
   g_Input.Init(nullptr, window);
 
   LogAt(0, "DirectSound Create", "InitInstance", 0);
-  if (CreateSoundDevice(window)) SetupSoundChannels();
+  if (g_SoundDevice.Create(window)) {
+    SoundVolumeSettings volumes;
+    volumes.musicOn = g_Settings.musicOn != 0;
+    volumes.musicStep = g_Settings.musicVolume;
+    volumes.effectOn = g_Settings.seOn != 0;
+    volumes.effectStep = g_Settings.seVolume;
+    volumes.voiceOn = g_Settings.voiceOn != 0;
+    volumes.voiceStep = g_Settings.voiceVolume;
+    AttachSoundChannels(g_SoundDevice.GetDevice(), volumes);
+  }
 
   if (!g_App.CreateDevice(window, true)) {
     StartupBox("DirectX Create Failed...", "");
