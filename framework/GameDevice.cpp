@@ -107,9 +107,13 @@ bool CGameApp::CreateDevice(platform::Window* deviceWindow, bool windowedMode) {
   CDeviceState& s = *m_Device;
   s.direct3D = platform::CreateDirect3D(kSdkVersion);
   if (s.direct3D == nullptr) return false;
-  if (platform::Failed(s.direct3D->GetAdapterDisplayMode(0, &s.displayMode))) return false;
+  if (platform::Failed(s.direct3D->GetAdapterDisplayMode(0, &s.displayMode))) {
+    platform::SafeRelease(s.direct3D);
+    return false;
+  }
   if (!UsableFormat(s.displayMode.format)) {
     platform::MessageBox(nullptr, kColourModeMessage, "", platform::kMbOk);
+    platform::SafeRelease(s.direct3D);
     return false;
   }
   windowed = windowedMode ? 1 : 0;

@@ -47,6 +47,8 @@ class GameTickTest : public testing::Test {
   }
 
   void TearDown() override {
+    // A quit through the request leaves the device to the end of the process; a test ends it here.
+    if (g_App.HasDevice()) g_App.ready = 1;
     g_App.Shutdown();
     g_App.quitRequest = 0;
     g_App.coverRequest = 0;
