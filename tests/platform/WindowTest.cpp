@@ -231,6 +231,21 @@ TEST_F(WindowTest, LastFrameClosesTheWindow) {
   EXPECT_EQ(Drain(), (std::vector<uint32_t>{platform::kWmClose, platform::kWmQuit}));
 }
 
+TEST_F(WindowTest, HeadlessGetMessageTurnsFramesInsteadOfWaiting) {
+  int start = platform::CurrentFrame();
+  setenv("VELUNE_MAX_FRAMES", std::to_string(start + 3).c_str(), 1);
+  Make(platform::kWsVisible);
+  platform::Message m;
+  std::vector<uint32_t> taken;
+  while (platform::GetMessage(m)) {
+    taken.push_back(m.message);
+    platform::DispatchMessage(m);
+  }
+  EXPECT_EQ(platform::CurrentFrame(), start + 3);
+  EXPECT_EQ(taken, (std::vector<uint32_t>{platform::kWmPaint, platform::kWmClose}));
+  EXPECT_EQ(static_cast<int>(static_cast<intptr_t>(m.wParam)), 3);  // the quit posted by the destroy
+}
+
 TEST_F(WindowTest, CaptureWritesThePictureAsPng) {
   setenv("VELUNE_CAPTURE", dir_.path().c_str(), 1);
   int frame = platform::CurrentFrame() + 1;
