@@ -116,6 +116,8 @@ Window* CreateWindow(const std::string& className, const std::string& title, uin
   SendMessage(w, kWmCreate, 0, 0);
   StartInstanceListener(title);
   if ((style & kWsVisible) != 0) ShowWindow(w, kSwShow);
+  // A limit of 0 frames closes the main window before any frame.
+  if (MaxFrames() == 0 && MainWindow() == w) PostMessage(w, kWmClose, 0, 0);
   return w;
 }
 
@@ -274,7 +276,7 @@ void BeginInputFrame() {
   int frame = CurrentFrame();
   ApplyScriptedFrame(frame);
   int last = MaxFrames();
-  if (last >= 0 && frame == (last > 0 ? last : 1)) {
+  if (last > 0 && frame == last) {
     if (Window* main = MainWindow()) PostMessage(main, kWmClose, 0, 0);
   }
 }

@@ -93,6 +93,15 @@ TEST(GameStartTest, RunsTheGivenFramesAndEndsWithZero) {
   EXPECT_EQ(folder.err().find("messagebox"), std::string::npos);
 }
 
+TEST(GameStartTest, NoFramesAtAll) {
+  GameFolder folder;
+  fs::path shots = folder.game() / "shots";
+  fs::create_directories(shots);
+  EXPECT_EQ(folder.Run("VELUNE_MAX_FRAMES=0 VELUNE_CAPTURE=" + shots.string() + " VELUNE_CAPTURE_FRAMES=1"), 0);
+  EXPECT_FALSE(fs::exists(shots / "frame-000001.png"));
+  EXPECT_TRUE(fs::exists(folder.game() / "system.dat"));
+}
+
 struct MissingFile {
   const char* file;
   const char* message;  // as printed: "messagebox: CAPTION: TEXT", the caption being the title or empty
