@@ -1,0 +1,12 @@
+#pragma once
+// The folder chooser. VELUNE_FOLDER=DIR answers DIR without showing anything; otherwise zenity
+// or kdialog when one is installed and a display is there, else a prompt on the terminal.
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The chosen folder in the Windows form; nothing when cancelled or when nobody can be asked.
+std::optional<std::string> ChooseFolder(const std::string& sjisTitle);
+
+}  // namespace platform
