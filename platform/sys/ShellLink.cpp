@@ -1,6 +1,7 @@
 #include "platform/sys/ShellLink.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -101,6 +102,13 @@ bool SaveShellLink(const std::string& linkPath, const ShellLink& link) {
   if (!out) return false;
   chmod(file.c_str(), 0755);
   return true;
+}
+
+bool DeleteShellLink(const std::string& linkPath) {
+  std::string file = ShellLinkFile(linkPath);
+  struct stat st;
+  if (lstat(file.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return unlink(file.c_str()) == 0;
 }
 
 }  // namespace platform

@@ -22,5 +22,7 @@ struct ShellLink {
 std::string ShellLinkFile(const std::string& linkPath);
 // Writes the entry (replacing an older one); false when the file cannot be written.
 bool SaveShellLink(const std::string& linkPath, const ShellLink& link);
+// Deletes the file a link name was saved as; false when it is not there.
+bool DeleteShellLink(const std::string& linkPath);
 
 }  // namespace platform
