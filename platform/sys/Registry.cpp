@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,12 +40,34 @@ std::string Fold(const std::string& s) {
   return out;
 }
 
-// Without trailing separators; empty when the path is malformed.
+// The components of a key path; a trail byte 0x5C of a double-byte character is no separator.
+std::vector<std::string> Components(const std::string& keyPath) {
+  std::vector<std::string> parts(1);
+  for (size_t i = 0; i < keyPath.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(keyPath[i]);
+    if (IsLead(c) && i + 1 < keyPath.size()) {
+      parts.back() += keyPath.substr(i, 2);
+      ++i;
+    } else if (c == '\\') {
+      parts.emplace_back();
+    } else {
+      parts.back() += static_cast<char>(c);
+    }
+  }
+  return parts;
+}
+
+// Without trailing separators; empty when the path is malformed (empty, or an empty component
+// before the end).
 std::string Normalize(const std::string& keyPath) {
-  std::string p = keyPath;
-  while (!p.empty() && p.back() == '\\') p.pop_back();
-  if (p.empty() || p.find("\\\\") != std::string::npos || p.front() == '\\') return {};
-  return p;
+  std::vector<std::string> parts = Components(keyPath);
+  while (parts.size() > 1 && parts.back().empty()) parts.pop_back();
+  std::string out;
+  for (const std::string& part : parts) {
+    if (part.empty()) return {};
+    out += (out.empty() ? "" : "\\") + part;
+  }
+  return out;
 }
 
 std::string RootOf(const std::string& key) { return key.substr(0, key.find('\\')); }
@@ -172,8 +195,8 @@ bool SameKey(const RegLine& r, const std::string& folded) { return r.raw.empty()
 
 bool UnderKey(const RegLine& r, const std::string& folded) {
   if (!r.raw.empty()) return false;
-  std::string k = Fold(r.key);
-  return k.size() > folded.size() && k.compare(0, folded.size(), folded) == 0 && k[folded.size()] == '\\';
+  std::vector<std::string> stored = Components(Fold(r.key)), asked = Components(folded);
+  return stored.size() > asked.size() && std::equal(asked.begin(), asked.end(), stored.begin());
 }
 
 bool Exists(const std::vector<RegLine>& lines, const std::string& key) {

@@ -14,18 +14,18 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
+std::string Trimmed(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
 std::string Home() { return Env("HOME"); }
 
 std::string DataHome() {
   std::string xdg = Env("XDG_DATA_HOME");
-  if (!xdg.empty()) return xdg;
+  if (!xdg.empty()) return Trimmed(xdg);
   std::string home = Home();
   return home.empty() ? "" : home + "/.local/share";
-}
-
-std::string Trimmed(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
 }
 
 }  // namespace
