@@ -13,6 +13,8 @@ constexpr int kErrorFileNotFound = 2;
 constexpr int kErrorPathNotFound = 3;
 constexpr int kErrorAccessDenied = 5;
 constexpr int kErrorFileExists = 80;
+constexpr int kErrorDirNotEmpty = 145;
+constexpr int kErrorAlreadyExists = 183;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -29,10 +31,12 @@ bool WriteText(std::FILE* file, const std::string& bytes);
 bool FileExists(const std::string& windowsPath);    // a file or a folder
 bool IsFolder(const std::string& windowsPath);
 // Each answers kErrorSuccess or a Win32 error code.
-int CreateFolder(const std::string& windowsPath);   // kErrorFileExists when it exists already
+int CreateFolder(const std::string& windowsPath);   // kErrorAlreadyExists when it exists already
 int RemoveFolder(const std::string& windowsPath);   // empty folders only
 int DeleteFile(const std::string& windowsPath);
 int CopyFile(const std::string& from, const std::string& to, bool failIfExists);
+// Clears the read-only state (FILE_ATTRIBUTE_NORMAL): the owner may read and write.
+int SetAttributesNormal(const std::string& windowsPath);
 // Names (Shift-JIS) of the entries of a folder, without "." and "..".
 std::vector<std::string> ListFolder(const std::string& windowsPath);
 

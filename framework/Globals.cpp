@@ -1,0 +1,10 @@
+// The framework's global objects, defined in one place so that they are built in this order and
+// destroyed in reverse: the log first, then the packages.
+#include "framework/Log.h"
+#include "framework/PackFile.h"
+
+CLogQueue g_LogQueue;
+CPackFile g_SystemPack;
+CPackFile g_BgPack;
+CPackFile g_ChrPack;
+CPackFile g_ThumbPack;
