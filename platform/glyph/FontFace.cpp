@@ -1,7 +1,7 @@
 #include "platform/glyph/FontFace.h"
+#include "platform/text/Text.h"
 
 #include <fontconfig/fontconfig.h>
-#include <iconv.h>
 
 #include <map>
 #include <mutex>
@@ -19,21 +19,6 @@ constexpr KnownFace kKnownFaces[] = {
     {"\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e", "IPAPGothic"},   // ＭＳ Ｐゴシック
     {"Arial", "Liberation Sans"},
 };
-
-std::string FaceNameToUtf8(const std::string& sjis) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return sjis;
-  std::string out(sjis.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(sjis.data());
-  size_t inLeft = sjis.size();
-  char* dst = out.data();
-  size_t outLeft = out.size();
-  size_t r = iconv(cd, &in, &inLeft, &dst, &outLeft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1)) return std::string();
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 FontFile Match(const std::string& family) {
   FontFile result;
@@ -70,7 +55,7 @@ FontFile ResolveFontFace(const std::string& sjisFaceName) {
   std::string family;
   for (const KnownFace& face : kKnownFaces)
     if (sjisFaceName == face.sjis) family = face.family;
-  if (family.empty()) family = FaceNameToUtf8(sjisFaceName);
+  if (family.empty()) family = SjisToUtf8(sjisFaceName);
   FontFile file = Match(family);
   cache.emplace(sjisFaceName, file);
   return file;

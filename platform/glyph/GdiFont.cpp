@@ -2,15 +2,16 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
-#include <iconv.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "platform/glyph/FontFace.h"
 #include "platform/glyph/GdiObjects.h"
+#include "platform/text/Text.h"
 
 namespace platform {
 namespace {
@@ -42,29 +43,16 @@ struct FaceHandle {
 bool IsSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 bool DecodeSjisCode(unsigned code, char32_t* out) {
-  char bytes[2];
-  size_t n = 0;
   if (code < 0x100) {
     if (IsSjisLead(static_cast<uint8_t>(code))) return false;
-    bytes[n++] = static_cast<char>(code);
   } else {
-    uint8_t lead = static_cast<uint8_t>(code >> 8);
-    uint8_t trail = static_cast<uint8_t>(code);
+    auto lead = static_cast<uint8_t>(code >> 8);
+    auto trail = static_cast<uint8_t>(code);
     if (code > 0xFFFF || !IsSjisLead(lead) || trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
-    bytes[n++] = static_cast<char>(lead);
-    bytes[n++] = static_cast<char>(trail);
   }
-  iconv_t cd = iconv_open("UTF-32LE", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  uint8_t utf32[8] = {};
-  char* in = bytes;
-  char* dst = reinterpret_cast<char*>(utf32);
-  size_t inLeft = n;
-  size_t outLeft = sizeof utf32;
-  size_t r = iconv(cd, &in, &inLeft, &dst, &outLeft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1) || inLeft != 0 || outLeft != 4) return false;
-  *out = static_cast<char32_t>(utf32[0] | utf32[1] << 8 | utf32[2] << 16 | utf32[3] << 24);
+  std::optional<char32_t> ch = SjisCodeToUnicode(code);
+  if (!ch) return false;
+  *out = *ch;
   return true;
 }
 
