@@ -2,19 +2,19 @@
 
 #include <cstdio>
 
+#include "framework/Image32.h"
 #include "platform/glyph/Glyph.h"
 #include "setup/SetupState.h"
 #include "setup/SetupTexts.h"
-#include "setup/SkinImage.h"
 
 const char* const kSkinNames[kSkinCount] = {
     "bg.png",   "install.png",   "install_s.png", "uninstall.png",  "uninstall_s.png",
     "change.png", "change_s.png", "next.png",      "next_s.png",     "back.png",
     "back_s.png", "go_install.png", "go_install_s.png", "exit.png", "exit_s.png",
 };
-CImage32 g_Skins[kSkinCount];
-
 namespace {
+
+CImage32 g_Skins[kSkinCount];
 
 platform::GdiBrush* g_BlackBrush = nullptr;
 platform::GdiBrush* g_WhiteBrush = nullptr;
@@ -31,7 +31,7 @@ struct Button {
 };
 
 void DrawButton(platform::Dc dc, const Button& button, bool hovered) {
-  DrawImage(g_Skins[button.normal + (hovered ? 1 : 0)], dc, button.x, button.y, button.width, button.height);
+  g_Skins[button.normal + (hovered ? 1 : 0)].Draw(dc, button.x, button.y, button.width, button.height);
 }
 
 void DrawText(platform::Dc dc, const std::string& text, platform::Rect rect, unsigned format) {
@@ -99,7 +99,7 @@ void DrawContent(platform::Dc dc) {
 
 int LoadSkins() {
   for (int i = 0; i < kSkinCount; ++i)
-    if (LoadSkinPNG(g_Skins[i], kSkinNames[i], g_SetupPack) < 0) return -1;
+    if (g_Skins[i].LoadPNGBottomUp(kSkinNames[i], g_SetupPack) < 0) return -1;
   return 0;
 }
 
@@ -135,7 +135,7 @@ void PaintScreen(uint32_t* pixels) {
   platform::Dc memory = platform::CreateCompatibleDc(screen);
   platform::GdiBitmap* bitmap = platform::CreateCompatibleBitmap(screen, kSetupWidth, kSetupHeight);
   platform::GdiObject* oldBitmap = platform::SelectGdiObject(memory, bitmap);
-  DrawImage(g_Skins[kSkinBg], memory, 0, 0, kSetupWidth, kSetupHeight);
+  g_Skins[kSkinBg].Draw(memory, 0, 0, kSetupWidth, kSetupHeight);
   platform::GdiFont* font = platform::CreateGdiFont(16, 0, 0, 0, 400, false, false, false, platform::kShiftJisCharset,
                                                     0, 0, 0, 0, kTextFontFace);
   platform::GdiObject* oldFont = platform::SelectGdiObject(memory, font);

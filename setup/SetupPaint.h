@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/Image32.h"
-
 constexpr int kSetupWidth = 480;
 constexpr int kSetupHeight = 360;
 
@@ -28,7 +26,6 @@ enum SkinIndex {
 };
 
 extern const char* const kSkinNames[kSkinCount];
-extern CImage32 g_Skins[kSkinCount];
 
 // 0, or -1 when any skin does not load from "data.pkd".
 int LoadSkins();
