@@ -1,4 +1,5 @@
 // Any file handed to the package reader: opening and reading every entry stays in bounds.
+// Entries that pass the index checks lie inside the file, so no read pauses.
 #include <unistd.h>
 
 #include <cstdint>
@@ -7,13 +8,10 @@
 #include <vector>
 
 #include "framework/PackFile.h"
-#include "platform/sys/Clock.h"
 #include "platform/sys/Path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = "/tmp/velune-fuzz-" + std::to_string(getpid()) + ".pkd";
-  static const bool virtualTime = (platform::UseVirtualTime(1), true);
-  (void)virtualTime;
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
