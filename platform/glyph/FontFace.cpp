@@ -3,6 +3,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -22,7 +23,13 @@ constexpr KnownFace kKnownFaces[] = {
 
 FontFile Match(const std::string& family) {
   FontFile result;
-  if (!FcInit()) return result;
+  static const bool ready = [] {
+    if (!FcInit()) return false;
+    // Fontconfig's caches are given back at exit, so that leak checks see only our own memory.
+    std::atexit(FcFini);
+    return true;
+  }();
+  if (!ready) return result;
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return result;
   if (!family.empty())

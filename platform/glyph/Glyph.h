@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Geometry.h"
+
 namespace platform {
 
 // A colour as GDI packs it: 0x00BBGGRR.
@@ -156,13 +158,6 @@ bool DeleteGdiObject(GdiBitmap* bitmap);
 bool DeleteGdiObject(GdiBrush* brush);
 
 GdiBrush* CreateSolidBrush(ColorRef color);
-
-struct Rect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-};
 
 // Fills [left, right) x [top, bottom), clipped to the DC's bitmap.
 bool FillRect(Dc dc, const Rect& rect, GdiBrush* brush);
