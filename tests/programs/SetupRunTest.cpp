@@ -101,7 +101,9 @@ class SetupRunTest : public ::testing::Test {
   }
   std::vector<std::string> UninstallClicks(int lines) {
     const int last = 20 + lines + 50;
-    return {"5 mouse 240 260", "6 button left down", "7 button left up", "10 mouse 10 10",
+    // The Install button is not there when the installed copy runs: a click on its place does nothing.
+    return {"2 mouse 240 210", "3 button left down", "4 button left up", "5 mouse 240 260", "6 button left down",
+            "7 button left up", "10 mouse 10 10",
             std::to_string(last) + " mouse 240 250", std::to_string(last + 1) + " button left down",
             std::to_string(last + 2) + " button left up"};
   }
