@@ -75,8 +75,10 @@ std::optional<std::string> AskOnTerminal(const std::string& title) {
 }
 
 std::optional<std::string> AskHost(const std::string& titleUtf8) {
+  // A headless run never waits for a person.
+  if (IsHeadless()) return std::nullopt;
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (display && !IsHeadless()) {
+  if (display) {
     if (OnPath("zenity"))
       return RunForLine({"zenity", "--file-selection", "--directory", "--title=" + titleUtf8});
     if (OnPath("kdialog")) {

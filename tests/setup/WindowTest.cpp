@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SetupFixture.h"
+#include "setup/Folders.h"
 #include "setup/InstallRecordStore.h"
 #include "setup/LineList.h"
 #include "setup/SetupPaint.h"
@@ -338,6 +339,16 @@ TEST_F(WindowTest, AMissingUninstallListEndsTheRun) {
   EXPECT_NE(boxes.find("messagebox: ERROR: 削除リストを読み込むことが出来ませんでした\n"), std::string::npos);
   EXPECT_TRUE(g_BoxUp);
   EXPECT_EQ(Quit(), std::optional<int>(0));
+}
+
+using FolderChoiceTest = SetupFixture;
+
+TEST_F(FolderChoiceTest, TheChosenFolderLosesItsTrailingSeparator) {
+  std::filesystem::create_directories(dir_.path() / "chosen");
+  setenv("VELUNE_FOLDER", (dir_ / "chosen/").c_str(), 1);
+  EXPECT_EQ(BrowseBaseDir(nullptr), Win(dir_.path() / "chosen"));
+  unsetenv("VELUNE_FOLDER");
+  EXPECT_EQ(BrowseBaseDir(nullptr), g_BaseDir);  // nobody to ask in a headless run
 }
 
 }  // namespace
