@@ -1,10 +1,12 @@
 #include "platform/sys/FolderChooser.h"
 
+#include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <vector>
@@ -74,6 +76,58 @@ std::optional<std::string> AskOnTerminal(const std::string& title) {
   return line;
 }
 
+// Our own chooser: a series of message boxes whose buttons walk the folders, a page at a time.
+std::optional<std::string> AskWithBoxes(const std::string& titleUtf8) {
+  namespace fs = std::filesystem;
+  constexpr size_t kFoldersPerPage = 6;
+  constexpr size_t kButtonTextLimit = 24;
+  enum { kChoose = 1, kUp, kMore, kCancel, kFirstFolder = 100 };
+  const char* home = std::getenv("HOME");
+  fs::path current = home && *home ? fs::path(home) : fs::path("/");
+  size_t page = 0;
+  for (;;) {
+    std::vector<std::string> folders;
+    std::error_code ec;
+    for (fs::directory_iterator it(current, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      std::error_code dirEc;
+      if (!name.empty() && name[0] != '.' && it->is_directory(dirEc)) folders.push_back(name);
+    }
+    std::sort(folders.begin(), folders.end());
+    if (page * kFoldersPerPage >= folders.size()) page = 0;
+    std::vector<std::string> labels;
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    buttons.push_back({SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kChoose, "OK"});
+    if (current.has_parent_path() && current != current.root_path()) buttons.push_back({0, kUp, ".."});
+    const size_t first = page * kFoldersPerPage;
+    const size_t last = std::min(folders.size(), first + kFoldersPerPage);
+    labels.reserve(last - first);
+    for (size_t i = first; i < last; ++i) {
+      std::string label = folders[i].size() > kButtonTextLimit ? folders[i].substr(0, kButtonTextLimit) + "..." : folders[i];
+      labels.push_back(label + "/");
+      buttons.push_back({0, static_cast<int>(kFirstFolder + i), labels.back().c_str()});
+    }
+    if (folders.size() > kFoldersPerPage) buttons.push_back({0, kMore, ">>"});
+    buttons.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kCancel, "Cancel"});
+    const std::string message = current.string();
+    SDL_MessageBoxData data = {SDL_MESSAGEBOX_INFORMATION, nullptr, titleUtf8.c_str(), message.c_str(),
+                               static_cast<int>(buttons.size()), buttons.data(), nullptr};
+    int pressed = kCancel;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed == kCancel || pressed < 0) return std::nullopt;
+    if (pressed == kChoose) return current.string();
+    if (pressed == kUp) {
+      current = current.parent_path();
+      page = 0;
+    } else if (pressed == kMore) {
+      ++page;
+    } else {
+      current /= folders[static_cast<size_t>(pressed - kFirstFolder)];
+      page = 0;
+    }
+  }
+}
+
 std::optional<std::string> AskHost(const std::string& titleUtf8) {
   // A headless run never waits for a person.
   if (IsHeadless()) return std::nullopt;
@@ -85,6 +139,7 @@ std::optional<std::string> AskHost(const std::string& titleUtf8) {
       const char* home = std::getenv("HOME");
       return RunForLine({"kdialog", "--getexistingdirectory", home ? home : "/", "--title", titleUtf8});
     }
+    return AskWithBoxes(titleUtf8);
   }
   return AskOnTerminal(titleUtf8);
 }

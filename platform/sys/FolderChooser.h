@@ -1,6 +1,7 @@
 #pragma once
 // The folder chooser. VELUNE_FOLDER=DIR answers DIR without showing anything; otherwise zenity
-// or kdialog when one is installed and a display is there, else a prompt on the terminal.
+// or kdialog when one is installed and a display is there, else our own chooser of message boxes
+// that walk the folders; without a display, a prompt on the terminal.
 #include <optional>
 #include <string>
 
