@@ -6,7 +6,7 @@
 #include "setup/SetupBox.h"
 #include "setup/SetupState.h"
 #include "setup/SetupTexts.h"
-#include "framework/CurrentDir.h"
+#include "setup/CurrentDir.h"
 
 namespace {
 

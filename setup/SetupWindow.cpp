@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "framework/CurrentDir.h"
+#include "setup/CurrentDir.h"
 #include "framework/WindowClass.h"
 #include "platform/sys/DeleteBatch.h"
 #include "platform/sys/File.h"

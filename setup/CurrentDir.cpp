@@ -1,4 +1,4 @@
-#include "framework/CurrentDir.h"
+#include "setup/CurrentDir.h"
 
 #include "platform/sys/Path.h"
 
