@@ -294,8 +294,8 @@ int SetupMain(int showCommand) {
   }
   if (g_SelfRemoveAtExit) {
     WriteSelfDeleteBatch();
-    platform::SetCurrentFolder(g_InstallRecord.installDir);
-    platform::RunDeleteBatch("del_me.bat");
+    // The batch deletes by relative names: never run it in any folder but the recorded one.
+    if (platform::SetCurrentFolder(g_InstallRecord.installDir)) platform::RunDeleteBatch("del_me.bat");
   }
   return exitCode;
 }
