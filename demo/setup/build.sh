@@ -9,12 +9,8 @@ out=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 readme="はじめにお読みください.txt"
 
-# The game and its packages, as the demo build makes them.
+# The game, its packages and its loose files (sounds, settings), as the demo build makes them.
 bash "$here/../build.sh" "$bin" "$out"
-if [ -d "$here/../sound" ]; then
-  rm -rf "$out/SOUND"
-  cp -r "$here/../sound" "$out/SOUND"
-fi
 
 # The readme: Shift-JIS with CR LF line ends.
 sed 's/$/\r/' "$here/readme.utf8.txt" | iconv -f UTF-8 -t CP932 > "$out/$readme"
@@ -33,7 +29,7 @@ sed 's/$/\r/' "$here/system.txt" > "$stage/system"
   (cd "$out" && find . -mindepth 1 -type d ! -name '.*' | sed 's|^\./||' | LC_ALL=C sort) | while IFS= read -r dir; do
     printf 'MKDIR\t%s\r\n' "${dir//\//\\}"
   done
-  (cd "$out" && find . -type f ! -name 'data.pkd' ! -name 'setup.exe' ! -name '.*' | sed 's|^\./||' | LC_ALL=C sort) |
+  (cd "$out" && find . -type f ! -name 'data.pkd' ! -name 'setup.exe' ! -name 'Uninstall.dir' ! -name 'del_me.bat' ! -name '.*' | sed 's|^\./||' | LC_ALL=C sort) |
     while IFS= read -r file; do
       printf 'COPY\t%s\r\n' "${file//\//\\}"
     done
