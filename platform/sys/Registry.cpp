@@ -145,15 +145,21 @@ RegLine ParseLine(const std::string& line) {
   return r;
 }
 
-std::vector<RegLine> Load() {
-  std::vector<RegLine> lines;
-  std::ifstream in(RegistryFilePath(), std::ios::binary);
+// False when the file is there but cannot be read: nothing may then be written over it.
+bool Load(std::vector<RegLine>* lines) {
+  lines->clear();
+  const std::string path = RegistryFilePath();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::error_code ec;
+    return !std::filesystem::exists(path, ec) && !ec;
+  }
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(ParseLine(line));
+    if (!line.empty()) lines->push_back(ParseLine(line));
   }
-  return lines;
+  return !in.bad();
 }
 
 bool Store(const std::vector<RegLine>& lines) {
@@ -224,13 +230,15 @@ std::string RegistryFilePath() {
 bool RegKeyExists(const std::string& keyPath) {
   std::string key = Normalize(keyPath);
   if (key.empty() || !KnownRoot(key)) return false;
-  return Exists(Load(), key);
+  std::vector<RegLine> lines;
+  return Load(&lines) && Exists(lines, key);
 }
 
 bool RegCreateKey(const std::string& keyPath) {
   std::string key = Normalize(keyPath);
   if (key.empty() || !KnownRoot(key) || !Printable(key)) return false;
-  std::vector<RegLine> lines = Load();
+  std::vector<RegLine> lines;
+  if (!Load(&lines)) return false;
   if (Exists(lines, key)) return true;
   RegLine r;
   r.key = key;
@@ -243,7 +251,9 @@ bool RegQueryValue(const std::string& keyPath, const std::string& name, RegValue
   std::string key = Normalize(keyPath);
   if (key.empty() || !KnownRoot(key)) return false;
   std::string folded = Fold(key), foldedName = Fold(name);
-  for (const RegLine& r : Load()) {
+  std::vector<RegLine> lines;
+  if (!Load(&lines)) return false;
+  for (const RegLine& r : lines) {
     if (SameKey(r, folded) && !r.keyOnly && Fold(r.name) == foldedName) {
       if (type) *type = r.type;
       if (bytes) *bytes = r.bytes;
@@ -257,7 +267,8 @@ bool RegSetValue(const std::string& keyPath, const std::string& name, RegValueTy
                  const std::string& bytes) {
   std::string key = Normalize(keyPath);
   if (key.empty() || !KnownRoot(key) || !Printable(key) || !Printable(name)) return false;
-  std::vector<RegLine> lines = Load();
+  std::vector<RegLine> lines;
+  if (!Load(&lines)) return false;
   std::string folded = Fold(key), foldedName = Fold(name);
   bool replaced = false;
   for (size_t i = 0; i < lines.size();) {
@@ -290,7 +301,8 @@ bool RegDeleteKey(const std::string& keyPath) {
   if (key.empty() || !KnownRoot(key)) return false;
   std::string folded = Fold(key);
   if (AlwaysThere(folded)) return false;
-  std::vector<RegLine> lines = Load();
+  std::vector<RegLine> lines;
+  if (!Load(&lines)) return false;
   bool found = false;
   for (const RegLine& r : lines) {
     if (UnderKey(r, folded)) return false;

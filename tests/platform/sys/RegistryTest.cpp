@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "support/TempDir.h"
@@ -92,6 +94,24 @@ TEST_F(RegistryTest, TheFileIsReplacedWhole) {
   ASSERT_TRUE(platform::RegSetValue(kKey, "A", platform::RegValueType::Sz, "x"));
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path() / "conf"))
     EXPECT_EQ(entry.path().filename(), "registry");
+}
+
+TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  WriteFileBytes(file_, std::string(kKey) + "\tA\tREG_DWORD\t01000000\n");
+  std::filesystem::permissions(file_, std::filesystem::perms::none);
+  EXPECT_FALSE(platform::RegSetValue(kKey, "B", platform::RegValueType::Sz, "x"));
+  EXPECT_FALSE(platform::RegDeleteKey(kKey));
+  EXPECT_FALSE(platform::RegKeyExists(kKey));
+  std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(Text(), std::string(kKey) + "\tA\tREG_DWORD\t01000000\n");
+}
+
+TEST_F(RegistryTest, AFolderInPlaceOfTheFileFailsEverything) {
+  std::filesystem::create_directories(file_);
+  EXPECT_FALSE(platform::RegSetValue(kKey, "B", platform::RegValueType::Sz, "x"));
+  EXPECT_FALSE(platform::RegCreateKey(kKey));
+  EXPECT_TRUE(std::filesystem::is_directory(file_));
 }
 
 TEST(RegistryPathTest, DefaultsToTheConfigFolder) {
