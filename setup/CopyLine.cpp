@@ -1,12 +1,15 @@
 #include "setup/CopyLine.h"
 
+#include <filesystem>
+
 #include "platform/sys/File.h"
+#include "platform/sys/Path.h"
+#include "setup/CurrentDir.h"
 #include "setup/Folders.h"
 #include "setup/LineList.h"
 #include "setup/SetupBox.h"
 #include "setup/SetupState.h"
 #include "setup/SetupTexts.h"
-#include "setup/CurrentDir.h"
 
 namespace {
 
@@ -14,6 +17,14 @@ constexpr const char kCaptionInit[] = "SETUP[INIT]";
 constexpr const char kCaptionMkdir[] = "SETUP[MKDIR]";
 constexpr const char kCaptionCopy[] = "SETUP[COPY]";
 constexpr const char kCaptionNoReplace[] = "SETUP[PROTECT/NOTEXIST]";
+
+// What CopyFileA answers for a file copied onto itself; the copy would otherwise empty it.
+constexpr int kErrorSharingViolation = 32;
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(platform::ToHostPath(a), platform::ToHostPath(b), ec) && !ec;
+}
 
 // Creates the folder and resets its attributes, each failure in its own box.
 void MakeFolder(const std::string& folder, const char* caption) {
@@ -45,7 +56,7 @@ void RunCopy(const std::string& argument) {
   bool replace = g_CopyMode == kCopyModeOverwrite;
   const char* caption = replace ? kCaptionCopy : kCaptionNoReplace;
   if (!replace && PathExists(destination, true, false)) return;
-  int error = platform::CopyFile(source, destination, !replace);
+  int error = SameFile(source, destination) ? kErrorSharingViolation : platform::CopyFile(source, destination, !replace);
   if (error != platform::kErrorSuccess) CopyCommandBox(source + kTextCannotCopy + std::to_string(error), caption);
   if (platform::SetAttributesNormal(destination) != platform::kErrorSuccess)
     CopyCommandBox(destination + kTextNoAttributes, caption);

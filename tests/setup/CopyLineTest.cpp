@@ -128,6 +128,16 @@ TEST_F(CopyLineTest, AMissingSourceShowsTheErrorCodeAndTheAttributeBox) {
   EXPECT_EQ(boxes.rfind("messagebox: SETUP[PROTECT/NOTEXIST]: " + src + "をコピーできません。:2\n", 0), 0u) << boxes;
 }
 
+TEST_F(CopyLineTest, AFileIsNeverCopiedOntoItself) {
+  // Installing into the folder the installer runs from: Windows refuses such a copy.
+  g_BaseDir = Win(dir_.path());
+  std::strcpy(TITLE, "src");
+  WriteFileBytes(Src("game.pkd"), "precious");
+  std::string boxes = Boxes([] { EXPECT_TRUE(RunCopyLine("COPY\tgame.pkd")); });
+  EXPECT_EQ(boxes.rfind("messagebox: SETUP[COPY]: " + Win(Src("game.pkd")) + "をコピーできません。:32\n", 0), 0u) << boxes;
+  EXPECT_EQ(ReadFileBytes(Src("game.pkd")), "precious");
+}
+
 TEST_F(CopyLineTest, CopiedFilesAreMadeWritable) {
   WriteFileBytes(Src("ro.txt"), "x");
   std::filesystem::permissions(Src("ro.txt"), std::filesystem::perms::owner_read);
