@@ -18,8 +18,10 @@ struct CaptureList {
   std::set<int> frames;
 };
 
+CaptureList g_list;
+
 CaptureList& List() {
-  static CaptureList list;
+  CaptureList& list = g_list;
   if (!list.read) {
     list.read = true;
     const char* dir = std::getenv("VELUNE_CAPTURE");
@@ -38,6 +40,8 @@ CaptureList& List() {
 }
 
 }  // namespace
+
+void ResetCaptureForTest() { g_list = CaptureList{}; }
 
 bool WritePng(const std::string& hostPath, const uint32_t* pixels, int width, int height, int pitchPixels) {
   std::FILE* file = std::fopen(hostPath.c_str(), "wb");

@@ -15,8 +15,10 @@ struct Answers {
   size_t next = 0;
 };
 
+Answers g_answers;
+
 Answers& TheAnswers() {
-  static Answers answers;
+  Answers& answers = g_answers;
   if (!answers.read) {
     answers.read = true;
     if (const char* env = std::getenv("VELUNE_MSGBOX")) {
@@ -37,6 +39,10 @@ int Decline(uint32_t type) {
 }
 
 }  // namespace
+
+namespace window_detail {
+void ResetMessageBoxForTest() { g_answers = Answers{}; }
+}  // namespace window_detail
 
 int MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t type) {
   if (std::getenv("VELUNE_MSGBOX") != nullptr || IsHeadless()) {

@@ -323,6 +323,8 @@ void PresentPicture(Window* window, const uint32_t* pixels, int width, int heigh
   CaptureIfListed(*window);
 }
 
+PresentSink* GetPresentSink(Window* window) { return window; }
+
 bool SetFullscreen(Window* window, bool fullscreen) {
   if (!IsWindow(window)) return false;
   if (window->fullscreen == fullscreen) return true;
@@ -336,6 +338,8 @@ bool IsFullscreen(const Window* window) { return window != nullptr && window->fu
 void ResetWindowsForTest() {
   ResetQueueForTest();
   ResetScriptForTest();
+  ResetMessageBoxForTest();
+  ResetCaptureForTest();
   feed::Reset();
 }
 
