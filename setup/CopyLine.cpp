@@ -4,7 +4,7 @@
 
 #include "platform/sys/File.h"
 #include "platform/sys/Path.h"
-#include "setup/CurrentDir.h"
+#include "framework/WindowClass.h"
 #include "setup/Folders.h"
 #include "setup/LineList.h"
 #include "setup/SetupBox.h"

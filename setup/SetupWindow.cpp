@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "setup/CurrentDir.h"
 #include "framework/WindowClass.h"
 #include "platform/sys/DeleteBatch.h"
 #include "platform/sys/File.h"
