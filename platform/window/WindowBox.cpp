@@ -1,11 +1,12 @@
 #include "platform/window/WindowBox.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "platform/glyph/FontFace.h"
 #include "platform/input/InputFeed.h"
 #include "platform/sys/Clock.h"
 #include "platform/text/Text.h"
@@ -30,28 +31,25 @@ struct Button {
   Rect rect;
 };
 
-// One face for the boxes, found once through fontconfig; no face means no text, not no box.
+// One face for the boxes ("ＭＳ Ｐゴシック"), loaded once; no face means no text, not no box.
 FT_Face BoxFace() {
   static bool tried = false;
   static FT_Library library = nullptr;
   static FT_Face face = nullptr;
   if (tried) return face;
   tried = true;
-  if (FT_Init_FreeType(&library) != 0) return nullptr;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAPGothic"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcChar8* file = nullptr;
-  int index = 0;
-  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &face) != 0) face = nullptr;
-    if (face != nullptr) FT_Set_Pixel_Sizes(face, 0, kFontPixels);
+  FontFile file = ResolveFontFace("\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e");
+  if (file.path.empty() || FT_Init_FreeType(&library) != 0) return nullptr;
+  if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) {
+    face = nullptr;
+    return nullptr;
   }
-  if (match != nullptr) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
+  FT_Set_Pixel_Sizes(face, 0, kFontPixels);
+  // FreeType's memory is given back at exit, so that leak checks see only our own.
+  std::atexit([] {
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+  });
   return face;
 }
 
