@@ -409,6 +409,18 @@ struct Rgba {
   uint32_t fs, fd;
   // Factors that are the same for every channel: one product a channel.
   if (p.blendOp == BlendOp::Add && ScalarFactor(p.srcBlend, sa, da, fs) && ScalarFactor(p.destBlend, sa, da, fd)) {
+    if (fs + fd <= 255) {
+      // All four channels at once in 16-bit lanes: no sum can carry out of its lane, and
+      // (x + 1 + (x >> 8)) >> 8 is x / 255 for every x up to 255 * 255 + 127.
+      constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
+      const auto spread = [](uint32_t v) {
+        return (v & 0xFFull) | ((v >> 8) & 0xFFull) << 16 | ((v >> 16) & 0xFFull) << 32 | uint64_t{v >> 24} << 48;
+      };
+      uint64_t x = spread(src) * fs + spread(dst) * fd + 0x007F007F007F007Full;
+      x = ((x + 0x0001000100010001ull + ((x >> 8) & kLow)) >> 8) & kLow;
+      return static_cast<uint32_t>((x & 0xFF) | ((x >> 16) & 0xFF) << 8 | ((x >> 32) & 0xFF) << 16 |
+                                   ((x >> 48) & 0xFF) << 24);
+    }
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
       const uint32_t v = (((src >> shift) & 255) * fs + ((dst >> shift) & 255) * fd + 127) / 255;
