@@ -81,12 +81,12 @@ double AttributeOf(const RasterVertex& v, int a) {
 
 bool NeedsTexture(const PixelPipeline& p) {
   if (!p.texture) return false;
-  const bool color = p.colorOp != TextureOp::Disable &&
-                     ((p.colorOp != TextureOp::SelectArg2 && p.colorArg1 == Arg::Texture) ||
-                      (p.colorOp != TextureOp::SelectArg1 && p.colorArg2 == Arg::Texture));
-  const bool alpha = p.alphaOp != TextureOp::Disable &&
-                     ((p.alphaOp != TextureOp::SelectArg2 && p.alphaArg1 == Arg::Texture) ||
-                      (p.alphaOp != TextureOp::SelectArg1 && p.alphaArg2 == Arg::Texture));
+  const bool color =
+      p.colorOp != TextureOp::Disable && ((p.colorOp != TextureOp::SelectArg2 && p.colorArg1 == Arg::Texture) ||
+                                          (p.colorOp != TextureOp::SelectArg1 && p.colorArg2 == Arg::Texture));
+  const bool alpha =
+      p.alphaOp != TextureOp::Disable && ((p.alphaOp != TextureOp::SelectArg2 && p.alphaArg1 == Arg::Texture) ||
+                                          (p.alphaOp != TextureOp::SelectArg1 && p.alphaArg2 == Arg::Texture));
   return color || alpha;
 }
 
@@ -137,8 +137,8 @@ bool SetUp(const PixelPipeline& p, const RasterVertex& a, const RasterVertex& b,
 
   s.z = pb.Build(v[0]->z, v[1]->z, v[2]->z);
   s.q = pb.Build(v[0]->rhw, v[1]->rhw, v[2]->rhw);
-  s.perspective = !(v[0]->rhw == v[1]->rhw && v[1]->rhw == v[2]->rhw) && v[0]->rhw > 0 && v[1]->rhw > 0 &&
-                  v[2]->rhw > 0;
+  s.perspective =
+      !(v[0]->rhw == v[1]->rhw && v[1]->rhw == v[2]->rhw) && v[0]->rhw > 0 && v[1]->rhw > 0 && v[2]->rhw > 0;
   for (int k = 0; k < kAttributeCount; ++k) {
     double a0 = AttributeOf(*v[0], k), a1 = AttributeOf(*v[1], k), a2 = AttributeOf(*v[2], k);
     if (s.perspective) {
@@ -287,9 +287,12 @@ struct Rgba {
   uint32_t r, g, b, a;
 };
 
-[[gnu::always_inline]] inline Rgba Unpack(uint32_t argb) { return {(argb >> 16) & 255, (argb >> 8) & 255, argb & 255, argb >> 24}; }
+[[gnu::always_inline]] inline Rgba Unpack(uint32_t argb) {
+  return {(argb >> 16) & 255, (argb >> 8) & 255, argb & 255, argb >> 24};
+}
 
-[[gnu::always_inline]] inline Rgba ArgOf(Arg arg, const Rgba& diffuse, const Rgba& texel, const Rgba& factor, const Rgba& spec) {
+[[gnu::always_inline]] inline Rgba ArgOf(Arg arg, const Rgba& diffuse, const Rgba& texel, const Rgba& factor,
+                                         const Rgba& spec) {
   switch (arg) {
     case Arg::Texture:
       return texel;
@@ -324,7 +327,8 @@ struct Rgba {
   return fallback;
 }
 
-[[gnu::always_inline]] inline uint32_t Factor(Blend blend, uint32_t src, uint32_t dst, uint32_t srcAlpha, uint32_t dstAlpha, bool alphaChannel) {
+[[gnu::always_inline]] inline uint32_t Factor(Blend blend, uint32_t src, uint32_t dst, uint32_t srcAlpha,
+                                              uint32_t dstAlpha, bool alphaChannel) {
   switch (blend) {
     case Blend::Zero:
       return 0;
@@ -481,9 +485,9 @@ void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int la
     return (x == Arg::Texture && (y == Arg::Diffuse || y == Arg::Current)) ||
            (y == Arg::Texture && (x == Arg::Diffuse || x == Arg::Current));
   };
-  const bool modulateTextureByWhite = flatColor && flat.r == 255 && flat.g == 255 && flat.b == 255 &&
-                                      flat.a == 255 && p.colorOp == TextureOp::Modulate &&
-                                      p.alphaOp == TextureOp::Modulate && isTextureAndDiffuse(p.colorArg1, p.colorArg2) &&
+  const bool modulateTextureByWhite = flatColor && flat.r == 255 && flat.g == 255 && flat.b == 255 && flat.a == 255 &&
+                                      p.colorOp == TextureOp::Modulate && p.alphaOp == TextureOp::Modulate &&
+                                      isTextureAndDiffuse(p.colorArg1, p.colorArg2) &&
                                       isTextureAndDiffuse(p.alphaArg1, p.alphaArg2);
 
   for (int px = first; px <= last; ++px) {
@@ -507,8 +511,10 @@ void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int la
     Rgba texel{255, 255, 255, 255};
     if (texturing) texel = Unpack(Sample(sampler, s.magnify, at(kU), at(kV)));
 
-    const Rgba c1 = ArgOf(p.colorArg1, diffuse, texel, factor, spec), c2 = ArgOf(p.colorArg2, diffuse, texel, factor, spec);
-    const Rgba a1 = ArgOf(p.alphaArg1, diffuse, texel, factor, spec), a2 = ArgOf(p.alphaArg2, diffuse, texel, factor, spec);
+    const Rgba c1 = ArgOf(p.colorArg1, diffuse, texel, factor, spec),
+               c2 = ArgOf(p.colorArg2, diffuse, texel, factor, spec);
+    const Rgba a1 = ArgOf(p.alphaArg1, diffuse, texel, factor, spec),
+               a2 = ArgOf(p.alphaArg2, diffuse, texel, factor, spec);
     uint32_t r, g, b, a;
     if (modulateTextureByWhite) {  // multiplying by 255 keeps a value as it is
       r = texel.r, g = texel.g, b = texel.b, a = texel.a;

@@ -75,25 +75,24 @@ TEST_P(GfxBlendTest, BlendsOverKnownBackground) {
 }
 
 // s = (C0, A0, 20) with alpha a = 128/255; d = (40, 60, 80).
-INSTANTIATE_TEST_SUITE_P(
-    SpriteBlendModes, GfxBlendTest,
-    ::testing::Values(
-        // mode 0: s a + d (1 - a)
-        BlendCase{"SrcAlpha/InvSrcAlpha", Blend::SrcAlpha, Blend::InvSrcAlpha, 0xFF808050u},
-        // mode 1: d (1 - a)
-        BlendCase{"Zero/InvSrcAlpha", Blend::Zero, Blend::InvSrcAlpha, 0xFF203040u},
-        // mode 2: s a + d
-        BlendCase{"SrcAlpha/One", Blend::SrcAlpha, Blend::One, 0xFFA0B090u},
-        // mode 3: s + d, saturated
-        BlendCase{"One/One", Blend::One, Blend::One, 0xFFFFFFA0u},
-        BlendCase{"DestColor/Zero", Blend::DestColor, Blend::Zero, 0xFF303C10u},
-        BlendCase{"One/Zero", Blend::One, Blend::Zero, 0xFFC0A020u}),
-    [](const ::testing::TestParamInfo<BlendCase>& info) {
-      std::string name = info.param.name;
-      for (char& ch : name)
-        if (ch == '/') ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(SpriteBlendModes, GfxBlendTest,
+                         ::testing::Values(
+                             // mode 0: s a + d (1 - a)
+                             BlendCase{"SrcAlpha/InvSrcAlpha", Blend::SrcAlpha, Blend::InvSrcAlpha, 0xFF808050u},
+                             // mode 1: d (1 - a)
+                             BlendCase{"Zero/InvSrcAlpha", Blend::Zero, Blend::InvSrcAlpha, 0xFF203040u},
+                             // mode 2: s a + d
+                             BlendCase{"SrcAlpha/One", Blend::SrcAlpha, Blend::One, 0xFFA0B090u},
+                             // mode 3: s + d, saturated
+                             BlendCase{"One/One", Blend::One, Blend::One, 0xFFFFFFA0u},
+                             BlendCase{"DestColor/Zero", Blend::DestColor, Blend::Zero, 0xFF303C10u},
+                             BlendCase{"One/Zero", Blend::One, Blend::Zero, 0xFFC0A020u}),
+                         [](const ::testing::TestParamInfo<BlendCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (ch == '/') ch = '_';
+                           return name;
+                         });
 
 TEST_F(GfxTest, BilinearAtHalfTexelAndWrapAtTheEdge) {
   UseSpriteStates();
@@ -152,8 +151,14 @@ TEST_F(GfxTest, RotatedQuadTurnsClockwise) {
   ScreenVertex v[4];
   for (int i = 0; i < 4; ++i) {
     const float dx = offsets[i][0], dy = offsets[i][1];
-    v[i] = {cx + dx * std::cos(a) - dy * std::sin(a), cy + dx * std::sin(a) + dy * std::cos(a), 0.5f, 1, 0xFFFFFFFFu,
-            0, uv[i][0], uv[i][1]};
+    v[i] = {cx + dx * std::cos(a) - dy * std::sin(a),
+            cy + dx * std::sin(a) + dy * std::cos(a),
+            0.5f,
+            1,
+            0xFFFFFFFFu,
+            0,
+            uv[i][0],
+            uv[i][1]};
   }
   device->BeginScene();
   DrawStrip(v);
@@ -322,9 +327,9 @@ TEST_F(GfxTest, RectangleFastPathEqualsGenericPath) {
       }
       if (i % 7 == 0) std::swap(v[0], v[3]);  // the other winding of the same rectangle
       device->SetRenderState(RenderState::ZEnable, i % 2);
-      device->SetSamplerState(0, SamplerState::MagFilter, static_cast<uint32_t>(i % 5 ? Filter::Linear : Filter::Point));
-      device->SetRenderState(RenderState::DestBlend,
-                             static_cast<uint32_t>(i % 4 ? Blend::InvSrcAlpha : Blend::One));
+      device->SetSamplerState(0, SamplerState::MagFilter,
+                              static_cast<uint32_t>(i % 5 ? Filter::Linear : Filter::Point));
+      device->SetRenderState(RenderState::DestBlend, static_cast<uint32_t>(i % 4 ? Blend::InvSrcAlpha : Blend::One));
       ASSERT_EQ(DrawStrip(v), kOk);
     }
     device->EndScene();
@@ -383,9 +388,8 @@ TEST_F(GfxTest, LightingAppliesToTransformedVerticesOnly) {
   // Without normals the lights add nothing: ambient times the material's ambient, and the
   // diffuse colour's alpha.
   device->SetFVF(kFvfWorldVertex);
-  const WorldVertex triangle[3] = {{-1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0},
-                                   {1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0},
-                                   {-1, -1, 0.5f, 0xFFFF0000u, 0, 0, 0}};
+  const WorldVertex triangle[3] = {
+      {-1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0}, {1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0}, {-1, -1, 0.5f, 0xFFFF0000u, 0, 0, 0}};
   device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle, sizeof(WorldVertex));
   device->SetFVF(kFvfScreenVertex);
   ScreenVertex v[4];
@@ -407,9 +411,8 @@ TEST_F(GfxTest, TableFogOnTransformedVerticesOnly) {
   device->SetTexture(0, nullptr);
   device->BeginScene();
   device->SetFVF(kFvfWorldVertex);
-  const WorldVertex triangle[3] = {{-1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0},
-                                   {1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0},
-                                   {-1, -1, 0.5f, 0xFFFF0000u, 0, 0, 0}};
+  const WorldVertex triangle[3] = {
+      {-1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0}, {1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0}, {-1, -1, 0.5f, 0xFFFF0000u, 0, 0, 0}};
   device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle, sizeof(WorldVertex));
   device->SetFVF(kFvfScreenVertex);
   ScreenVertex v[4];
@@ -531,12 +534,18 @@ TEST(GfxBlendMath, PackedChannelsEqualChannelByChannel) {
       const uint32_t sa = s >> 24, da = d >> 24;
       auto factor = [&](Blend b) -> uint32_t {
         switch (b) {
-          case Blend::Zero: return 0;
-          case Blend::One: return 255;
-          case Blend::SrcAlpha: return sa;
-          case Blend::InvSrcAlpha: return 255 - sa;
-          case Blend::DestAlpha: return da;
-          default: return 255 - da;
+          case Blend::Zero:
+            return 0;
+          case Blend::One:
+            return 255;
+          case Blend::SrcAlpha:
+            return sa;
+          case Blend::InvSrcAlpha:
+            return 255 - sa;
+          case Blend::DestAlpha:
+            return da;
+          default:
+            return 255 - da;
         }
       };
       uint32_t expected = 0;
