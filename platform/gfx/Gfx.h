@@ -89,7 +89,8 @@ enum class PrimitiveType : uint32_t {
 };
 
 // Render states. Values are 32-bit; float states (fog start, end, density) hold the float's bits
-// (FloatBits). Every state is kept and reads back what was set.
+// (FloatBits). Every state is kept and reads back what was set. Beside each, its value after
+// creation and after every reset (Direct3D 9's defaults).
 enum class RenderState : uint32_t {
   ZEnable,                 // 0 or 1; 1 with an automatic depth buffer, else 0
   FillMode,                // 3 solid
@@ -162,7 +163,7 @@ enum class MaterialSource : uint32_t { Material = 0, Color1 = 1, Color2 = 2 };
 constexpr uint32_t kFillSolid = 3;
 constexpr uint32_t kShadeGouraud = 2;
 
-// Texture stage states; the device has 8 stages, only the first draws (the system uses one).
+// Texture stage states; the device keeps 8 stages, only the first draws (the game uses one).
 enum class TextureStageState : uint32_t {
   ColorOp,        // stage 0 Modulate, others Disable
   ColorArg1,      // Arg::Texture
