@@ -492,7 +492,7 @@ void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int la
 
   for (int px = first; px <= last; ++px) {
     const double dx = px - s.rx;
-    const uint32_t depth = QuantizeDepth(zBase + s.z.ax * dx);
+    const uint32_t depth = depthRow ? QuantizeDepth(zBase + s.z.ax * dx) : 0;
     if (depthRow && p.zTest && !Compare(p.zFunc, depth, depthRow[px])) continue;
 
     double scale = 1;

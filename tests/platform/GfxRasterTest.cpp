@@ -560,3 +560,39 @@ TEST(GfxBlendMath, PackedChannelsEqualChannelByChannel) {
 
 }  // namespace
 }  // namespace velune_test
+
+namespace velune_test {
+namespace {
+
+using namespace platform;
+
+// A ribbon of six vertices: a strip keeps one winding along its triangles, so culling treats
+// them alike; a fan of the same outline fills it too.
+TEST_F(GfxTest, StripsAndFansKeepTheirWinding) {
+  device->SetTexture(0, nullptr);
+  device->SetFVF(kFvfScreenVertex);
+  device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+  device->SetRenderState(RenderState::SrcBlend, static_cast<uint32_t>(Blend::SrcAlpha));
+  device->SetRenderState(RenderState::DestBlend, static_cast<uint32_t>(Blend::One));
+  const uint32_t c = 0xFF204080u;
+  const ScreenVertex ribbon[6] = {{0, 0, 0.5f, 1, c, 0, 0, 0},  {10, 0, 0.5f, 1, c, 0, 0, 0},
+                                  {0, 10, 0.5f, 1, c, 0, 0, 0}, {10, 10, 0.5f, 1, c, 0, 0, 0},
+                                  {0, 20, 0.5f, 1, c, 0, 0, 0}, {10, 20, 0.5f, 1, c, 0, 0, 0}};
+  device->BeginScene();
+  ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 4, ribbon, sizeof(ScreenVertex)), kOk);
+  const ScreenVertex fan[4] = {{20, 0, 0.5f, 1, c, 0, 0, 0},
+                               {30, 0, 0.5f, 1, c, 0, 0, 0},
+                               {30, 10, 0.5f, 1, c, 0, 0, 0},
+                               {20, 10, 0.5f, 1, c, 0, 0, 0}};
+  ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleFan, 2, fan, sizeof(ScreenVertex)), kOk);
+  device->EndScene();
+  // Every pixel of the ribbon once (additive: twice would double it), none culled.
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 10; ++x) ASSERT_EQ(BackBufferPixel(x, y), 0xFF204080u) << x << "," << y;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 20; x < 30; ++x) ASSERT_EQ(BackBufferPixel(x, y), 0xFF204080u) << x << "," << y;
+  EXPECT_EQ(BackBufferPixel(10, 5), 0xFF000000u);
+}
+
+}  // namespace
+}  // namespace velune_test
