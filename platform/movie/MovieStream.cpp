@@ -253,7 +253,7 @@ class Playback {
       if (audioDrained_ && pcm_.empty() && played >= writtenFrames_) {
         soundDone_ = true;
         out_->Stop();
-        clockBaseUs_ = writtenFrames_ * 1000000 / sampleRate_;
+        clockBaseUs_ = played * 1000000 / sampleRate_;  // the silence after it counts too
         clockBaseMs_ = NowMs();
         return clockBaseUs_;
       }
