@@ -244,7 +244,8 @@ class FilterGraph : public MediaControl, public MediaPosition, public MediaEvent
   // A file source with the pin "Output"; kHrNotFound when the file does not exist. The name is
   // a Windows-form path.
   HResult AddSourceFilter(const std::wstring& file, const std::string& name, std::shared_ptr<BaseFilter>* filter);
-  // Directly, else through filters of the graph or new ones inserted between.
+  // Directly, else through filters of the graph inserted between, or new ones of the classes
+  // the graph holds none of with a free input.
   HResult Connect(Pin* out, Pin* in);
   // A source for the file and every stream in it rendered, using the graph's filters first.
   HResult RenderFile(const std::wstring& file);
@@ -273,6 +274,7 @@ class FilterGraph : public MediaControl, public MediaPosition, public MediaEvent
   movie_detail::Pipeline BuildPipeline() const;
   HResult AddCreated(const Guid& clsid, BaseFilter** added);
   void RemoveFilter(BaseFilter* filter);
+  bool HasFreeFilter(const Guid& clsid) const;
 
   std::vector<std::shared_ptr<BaseFilter>> filters_;
   std::unique_ptr<Events> events_;

@@ -383,6 +383,15 @@ HResult FilterGraph::AddCreated(const Guid& clsid, BaseFilter** added) {
   return kHrOk;
 }
 
+// A filter of the class that could take a connection was tried already; another would only
+// repeat what it did.
+bool FilterGraph::HasFreeFilter(const Guid& clsid) const {
+  for (const auto& f : filters_) {
+    if (f->clsid_ == clsid && FirstUnconnected(*f, PinDirection::Input) != nullptr) return true;
+  }
+  return false;
+}
+
 void FilterGraph::RemoveFilter(BaseFilter* filter) {
   for (int i = 0; i < filter->PinCount(); ++i) {
     Pin* p = filter->PinAt(i);
@@ -415,7 +424,7 @@ HResult FilterGraph::ConnectThrough(Pin* out, Pin* in, int depth) {
   }
   for (const Guid* clsid : kInsertable) {
     BaseFilter* added = nullptr;
-    if (HrFailed(AddCreated(*clsid, &added))) continue;
+    if (HasFreeFilter(*clsid) || HrFailed(AddCreated(*clsid, &added))) continue;
     if (Tried(added, out, in, depth)) return kHrOk;
     RemoveFilter(added);
   }
@@ -465,7 +474,7 @@ HResult FilterGraph::RenderPin(Pin* out, int depth) {
   }
   for (const Guid* clsid : kRenderable) {
     BaseFilter* added = nullptr;
-    if (HrFailed(AddCreated(*clsid, &added))) continue;
+    if (HasFreeFilter(*clsid) || HrFailed(AddCreated(*clsid, &added))) continue;
     if (tryFilter(added)) return kHrOk;
     RemoveFilter(added);
   }
