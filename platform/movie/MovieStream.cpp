@@ -66,7 +66,14 @@ struct Input {
     QuietLibraries();
     if (avformat_open_input(&fmt, hostPath.c_str(), nullptr, nullptr) < 0) return false;
     if (std::strcmp(fmt->iformat->name, "mpeg") != 0) return false;
-    if (avformat_find_stream_info(fmt, nullptr) < 0) return false;
+    // Probing decodes a little too; in virtual time on one thread, like the decoders.
+    std::vector<AVDictionary*> options(fmt->nb_streams, nullptr);
+    if (IsVirtualTime()) {
+      for (AVDictionary*& o : options) av_dict_set(&o, "threads", "1", 0);
+    }
+    int found = avformat_find_stream_info(fmt, options.empty() ? nullptr : options.data());
+    for (AVDictionary*& o : options) av_dict_free(&o);
+    if (found < 0) return false;
     for (unsigned i = 0; i < fmt->nb_streams; ++i) {
       const AVCodecParameters* par = fmt->streams[i]->codecpar;
       if (video < 0 && par->codec_type == AVMEDIA_TYPE_VIDEO && IsMpegVideo(par->codec_id) && par->width > 0 &&
