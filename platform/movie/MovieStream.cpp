@@ -48,6 +48,8 @@ AVCodecContext* OpenDecoder(const AVStream* stream) {
   if (ctx == nullptr) return nullptr;
   // Several decoder threads would make virtual-time runs differ from one another.
   ctx->thread_count = IsVirtualTime() ? 1 : 0;
+  // The same pictures and sound on every machine.
+  ctx->flags |= AV_CODEC_FLAG_BITEXACT;
   if (avcodec_parameters_to_context(ctx, stream->codecpar) < 0 || avcodec_open2(ctx, codec, nullptr) < 0) {
     avcodec_free_context(&ctx);
     return nullptr;
