@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "framework/Log.h"
 #include "framework/PackFormat.h"
 #include "framework/SoundVolume.h"
@@ -269,6 +271,43 @@ TEST_F(WaveLevelTest, StopDuringAFadeReturnsAtTheThreadsNextPass) {
   wave_.FadeOut(2);  // already fading: the step stays 8
   SleepUntil([&] { return !wave_.IsPlaying(); }, 5000);
   EXPECT_EQ(platform::NowMs() - fadeStart, 13u * 40 + 8);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sound_fixtures;
+
+class WaveCaptureTest : public ClockedSound {
+ protected:
+  std::string CapturePath() override { return folder_.Host("mix.wav"); }
+  TempFolder folder_;
+};
+
+// An 8-bit mono file at half the device rate, at volume 50: 2000 ln 0.5 = -1386, which scales
+// the amplitude by 10^(-1386 / 2000).
+TEST_F(WaveCaptureTest, APlayedFileIsInTheMixAtItsTimeAndLevel) {
+  std::vector<uint8_t> pcm;
+  for (int i = 0; i < 22050 / 5; ++i)
+    pcm.push_back(static_cast<uint8_t>(128 + std::lround(100 * std::sin(2 * M_PI * 500 * i / 22050.0))));
+  ASSERT_TRUE(WriteFile(folder_.Host("tone.wav"), Riff({{"fmt ", Fmt(1, 1, 22050, 8)}, {"data", pcm}})));
+  CWaveSound w;
+  w.SetDevice(device_.get());
+  ASSERT_TRUE(w.Load(folder_.Windows("tone.wav")));
+  w.SetVolume(49);
+  platform::SleepMs(50);
+  ASSERT_TRUE(w.Play(false));
+  platform::SleepMs(300);
+  EXPECT_FALSE(w.IsPlaying());
+  device_.reset();
+  audio_check::Capture c = audio_check::ReadCapture(CapturePath());
+  ASSERT_TRUE(c.ok);
+  double expected = 100 * 256 * std::pow(10.0, -1386 / 2000.0) * (1 + std::cos(M_PI * 500 / 22050)) / 2;
+  EXPECT_EQ(audio_check::PeakAbs(c.left, 0, 2205), 0);
+  EXPECT_NEAR(audio_check::ToneAmplitude(c.left, 2205 + 441, 4410, 500, 44100), expected, expected * 0.01);
+  EXPECT_NEAR(audio_check::ToneAmplitude(c.right, 2205 + 4410, 4410, 500, 44100), expected, expected * 0.01);
+  EXPECT_EQ(audio_check::PeakAbs(c.left, 2205 + 8820 + 2, 4410), 0);
 }
 
 }  // namespace

@@ -243,6 +243,41 @@ TEST(SoundDeviceCreate, TheNosoundFaultLeavesTheGameWithoutADevice) {
   UseRealTime();
 }
 
+TEST(SoundDeviceCreate, HeadlessRunsTakeTheClockedDeviceAndCaptureItsMix) {
+  std::string path = TempPath("headless.wav");
+  setenv("VELUNE_HEADLESS", "1", 1);
+  setenv("VELUNE_AUDIO_CAPTURE", path.c_str(), 1);
+  UseVirtualTime(10);
+  {
+    auto device = SoundDevice::Create();
+    unsetenv("VELUNE_HEADLESS");
+    unsetenv("VELUNE_AUDIO_CAPTURE");
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->IsClocked());
+    std::unique_ptr<SoundBuffer> b;
+    ASSERT_TRUE(Succeeded(device->CreateBuffer(Desc(44100, 1, 16, 8820), &b)));
+    Fill(*b, audio_check::Sine16(441, 44100, 1, 4410, 20000));
+    SleepMs(20);
+    b->Play(kPlayLooping);
+    SleepMs(100);
+  }
+  UseRealTime();
+  audio_check::Capture c = audio_check::ReadCapture(path);
+  std::remove(path.c_str());
+  ASSERT_TRUE(c.ok);
+  ASSERT_EQ(c.left.size(), 5292u);  // 120 ms
+  EXPECT_EQ(audio_check::PeakAbs(c.left, 0, 882), 0);
+  EXPECT_NEAR(audio_check::ToneAmplitude(c.left, 882, 4410, 441, 44100), 20000, 200);
+}
+
+TEST(SoundDeviceCreate, ARunWithoutSettingsGetsADevice) {
+  // The sound card when there is one, else the clocked device on the real clock.
+  auto device = SoundDevice::Create();
+  ASSERT_NE(device, nullptr);
+  std::unique_ptr<SoundBuffer> b;
+  EXPECT_TRUE(Succeeded(device->CreateBuffer(Desc(22050, 2, 16, 4096), &b)));
+}
+
 class SoundCaptureTest : public ::testing::Test {
  protected:
   void SetUp() override { UseVirtualTime(10); }

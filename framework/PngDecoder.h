@@ -1,0 +1,36 @@
+#pragma once
+// libpng's read side over a caller's byte source, with its error path caught: a damaged picture
+// or a read past the end of the source ends the decode with -1 and nothing half-written.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Copies length bytes into out; false when the source cannot give them all.
+using PngReadFn = bool (*)(void* context, uint8_t* out, size_t length);
+
+// Bits per pixel of the decode buffer for a picture of that colour type and sample depth, or 0
+// to refuse it.
+using PngAcceptFn = int (*)(int colorType, int bitDepth);
+
+// Pictures larger than this on either side are refused.
+constexpr uint32_t kPngMaxDimension = 8192;
+
+struct PngPicture {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  int colorType = 0;
+  size_t rowBytes = 0;        // the decoder's bytes per row
+  std::vector<uint8_t> data;  // rows top first, rowBytes apart
+};
+
+// 0 done; -1 unusable, refused or damaged picture, or decoder set-up failure; -2 out of memory
+// for the decode buffers.
+int DecodePng(PngReadFn read, void* context, PngAcceptFn accept, PngPicture* out);
+
+// A source over a block of memory that refuses reads past its size.
+struct PngMemorySource {
+  const uint8_t* data;
+  size_t size;
+  size_t offset;
+};
+bool PngReadMemory(void* context, uint8_t* out, size_t length);
