@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/ErrorBox.h"
+#include "framework/GameApp.h"
 
 using platform::HResult;
 using platform::HrFailed;
@@ -62,13 +62,14 @@ CMoviePlayer::~CMoviePlayer() {
   m_pPosition.reset();
   m_pControl.reset();
   m_pGraph.reset();
-  m_pFrameTexture.reset();
-  m_pDevice.reset();
+  platform::SafeRelease(m_pFrameTexture);
+  platform::SafeRelease(m_pDevice);
 }
 
-HResult CMoviePlayer::Open(std::shared_ptr<IRenderDevice> device, const std::wstring& file, bool withAudio,
-                           float volume) {
-  m_pDevice = std::move(device);
+HResult CMoviePlayer::Open(platform::Device* device, const std::wstring& file, bool withAudio, float volume) {
+  if (device) device->AddRef();
+  platform::SafeRelease(m_pDevice);
+  m_pDevice = device;
   int32_t level = MovieVolumeLevel(volume);
 
   if (HrFailed(platform::CreateFilterGraph(platform::kClsidFilterGraph, &m_pGraph))) return platform::kHrFail;
@@ -175,17 +176,19 @@ HResult CMoviePlayer::Open(std::shared_ptr<IRenderDevice> device, const std::wst
   m_pControl = m_pGraph;
   m_pPosition = m_pGraph;
   m_pEvents = m_pGraph;
-  IRenderTexture* frame = m_pRenderer->GetTexture();
+  platform::Texture* frame = m_pRenderer->GetTexture();
   // A graph that never agreed on a picture leaves the renderer without textures.
   if (frame == nullptr) return platform::kHrFail;
-  m_pFrameTexture = frame->shared_from_this();
+  frame->AddRef();
+  platform::SafeRelease(m_pFrameTexture);
+  m_pFrameTexture = frame;
   m_pRenderer->GetVideoSize(&m_VideoWidth, &m_VideoHeight, &m_SourcePitch);
-  CSurfaceDesc desc;
+  platform::SurfaceDesc desc;
   m_pFrameTexture->GetLevelDesc(0, &desc);
-  m_UScale = static_cast<float>(m_VideoWidth) / static_cast<float>(desc.Width);
-  m_VScale = static_cast<float>(m_VideoHeight) / static_cast<float>(desc.Height);
-  m_TextureWidth = static_cast<int32_t>(desc.Width);
-  m_TextureHeight = static_cast<int32_t>(desc.Height);
+  m_UScale = static_cast<float>(m_VideoWidth) / static_cast<float>(desc.width);
+  m_VScale = static_cast<float>(m_VideoHeight) / static_cast<float>(desc.height);
+  m_TextureWidth = static_cast<int32_t>(desc.width);
+  m_TextureHeight = static_cast<int32_t>(desc.height);
   return kHrOk;
 }
 
@@ -208,8 +211,9 @@ int CMoviePlayer::CheckEvents() {
   return 0;
 }
 
-HResult CMoviePlayer::GetTexture(std::shared_ptr<IRenderTexture>* texture) {
+HResult CMoviePlayer::GetTexture(platform::Texture** texture) {
   if (texture == nullptr) return platform::kHrPointer;
+  if (m_pFrameTexture) m_pFrameTexture->AddRef();
   *texture = m_pFrameTexture;
   return kHrOk;
 }
@@ -232,7 +236,7 @@ void CMoviePlayer::ReleaseAll() {
   m_pPosition.reset();
   m_pGraph.reset();
   m_pRendererFilter.reset();
-  m_pFrameTexture.reset();
+  platform::SafeRelease(m_pFrameTexture);
   // The renderer lives only as long as the graph and the filter pointer hold it.
   m_pRenderer = nullptr;
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/MovieTexture.h"
-#include "framework/RenderDevice.h"
+#include "platform/gfx/Gfx.h"
 #include "platform/movie/Movie.h"
 
 class CMoviePlayer {
@@ -18,12 +18,12 @@ class CMoviePlayer {
   CMoviePlayer& operator=(const CMoviePlayer&) = delete;
 
   // volume: a percentage. The graph is built, not started.
-  platform::HResult Open(std::shared_ptr<IRenderDevice> device, const std::wstring& file, bool withAudio,
-                         float volume);
+  platform::HResult Open(platform::Device* device, const std::wstring& file, bool withAudio, float volume);
   platform::HResult Run();
   // -1 once the movie has completed (the graph is then stopped), else 0.
   int CheckEvents();
-  platform::HResult GetTexture(std::shared_ptr<IRenderTexture>* texture);
+  // The frame texture with a reference added.
+  platform::HResult GetTexture(platform::Texture** texture);
   void GetScale(float* u, float* v);
   // Seconds; right after Open, the movie's length.
   double GetStopTime();
@@ -32,8 +32,8 @@ class CMoviePlayer {
   CMovieTexture* Renderer() const { return m_pRenderer; }
 
  private:
-  std::shared_ptr<IRenderDevice> m_pDevice;
-  std::shared_ptr<IRenderTexture> m_pFrameTexture;
+  platform::Device* m_pDevice = nullptr;
+  platform::Texture* m_pFrameTexture = nullptr;
   std::shared_ptr<platform::FilterGraph> m_pGraph;
   std::shared_ptr<platform::MediaControl> m_pControl;
   std::shared_ptr<platform::MediaPosition> m_pPosition;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/ErrorBox.h"
+#include "framework/GameApp.h"
 #include "framework/Log.h"
 
 using platform::HResult;
@@ -57,7 +57,17 @@ CMovieTexture::CMovieTexture(void* outer, HResult* result)
   if (result) *result = platform::kHrOk;
 }
 
-CMovieTexture::~CMovieTexture() = default;
+CMovieTexture::~CMovieTexture() {
+  platform::SafeRelease(m_pTextures[0]);
+  platform::SafeRelease(m_pTextures[1]);
+  platform::SafeRelease(m_pDevice);
+}
+
+void CMovieTexture::SetDevice(platform::Device* device) {
+  if (device) device->AddRef();
+  platform::SafeRelease(m_pDevice);
+  m_pDevice = device;
+}
 
 HResult CMovieTexture::CheckMediaType(const platform::MediaType* type) {
   if (type == nullptr) return platform::kHrPointer;
@@ -79,26 +89,27 @@ HResult CMovieTexture::SetMediaType(const platform::MediaType* type) {
   std::snprintf(line, sizeof line, "movie texture size(%d x %d)", m_TextureWidth, m_TextureHeight);
   LogAt(0, line, "CMovieTexture::SetMediaType", 0);
 
-  for (auto& texture : m_pTextures) {
+  for (platform::Texture*& texture : m_pTextures) {
+    platform::SafeRelease(texture);
     HResult hr = m_pDevice ? m_pDevice->CreateTexture(static_cast<uint32_t>(m_TextureWidth),
-                                                      static_cast<uint32_t>(m_TextureHeight), 1, 0, kD3dFmtX8R8G8B8,
-                                                      kD3dPoolManaged, &texture)
-                           : kD3dErrInvalidCall;
+                                                      static_cast<uint32_t>(m_TextureHeight), 1, 0,
+                                                      platform::Format::X8R8G8B8, platform::Pool::Managed, &texture)
+                           : platform::kErrInvalidCall;
     if (platform::HrFailed(hr)) {
       ErrorBox("Could not create the D3DX texture!  hr=0x%x", static_cast<unsigned>(hr));
       return hr;
     }
   }
 
-  CSurfaceDesc desc;
+  platform::SurfaceDesc desc;
   HResult hr = m_pTextures[0]->GetLevelDesc(0, &desc);
   if (platform::HrFailed(hr)) {
     ErrorBox("Could not get level Description of D3DX texture! hr = 0x%x", static_cast<unsigned>(hr));
     return hr;
   }
-  m_TextureFormat = desc.Format;
-  if (m_TextureFormat != kD3dFmtX8R8G8B8 && m_TextureFormat != kD3dFmtA1R5G5B5) {
-    ErrorBox("Texture is format we can't handle! Format = 0x%x", m_TextureFormat);
+  m_TextureFormat = desc.format;
+  if (m_TextureFormat != platform::Format::X8R8G8B8 && m_TextureFormat != platform::Format::A1R5G5B5) {
+    ErrorBox("Texture is format we can't handle! Format = 0x%x", static_cast<unsigned>(m_TextureFormat));
     return platform::kHrTypeNotAccepted;
   }
   return platform::kHrOk;
@@ -114,23 +125,23 @@ HResult CMovieTexture::DoRenderSample(platform::MediaSample* sample) {
     return platform::kHrFail;
 
   int32_t index = m_WriteIndex.load();
-  IRenderTexture* texture = m_pTextures[index].get();
-  CLockedRect locked;
+  platform::Texture* texture = m_pTextures[index];
+  platform::LockedRect locked;
   if (texture == nullptr || platform::HrFailed(texture->LockRect(0, &locked, nullptr, 0))) return platform::kHrFail;
 
-  auto* row = static_cast<uint8_t*>(locked.pBits);
+  auto* row = static_cast<uint8_t*>(locked.bits);
   if (row == nullptr) {
     texture->UnlockRect(0);
     return platform::kHrFail;
   }
   for (int32_t y = 0; y < m_VideoHeight; ++y) {
-    if (m_TextureFormat == kD3dFmtX8R8G8B8) {
+    if (m_TextureFormat == platform::Format::X8R8G8B8) {
       CopyRowToX8R8G8B8(source, reinterpret_cast<uint32_t*>(row), m_VideoWidth);
     } else {
       CopyRowToA1R5G5B5(source, reinterpret_cast<uint16_t*>(row), m_VideoWidth);
     }
     source += m_SourcePitch;
-    row += locked.Pitch;
+    row += locked.pitch;
   }
 
   if (platform::HrFailed(texture->UnlockRect(0))) return platform::kHrFail;
@@ -138,7 +149,7 @@ HResult CMovieTexture::DoRenderSample(platform::MediaSample* sample) {
   return platform::kHrOk;
 }
 
-IRenderTexture* CMovieTexture::GetTexture() { return m_pTextures[1 - m_WriteIndex.load()].get(); }
+platform::Texture* CMovieTexture::GetTexture() { return m_pTextures[1 - m_WriteIndex.load()]; }
 
 void CMovieTexture::GetVideoSize(int32_t* width, int32_t* height, int32_t* pitch) {
   if (width) *width = m_VideoWidth;

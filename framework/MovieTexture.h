@@ -3,9 +3,8 @@
 // textures, which the engine draws while the other one is written.
 #include <atomic>
 #include <cstdint>
-#include <memory>
 
-#include "framework/RenderDevice.h"
+#include "platform/gfx/Gfx.h"
 #include "platform/movie/Movie.h"
 
 // {71771540-2017-11CF-AE26-0020AFD79767}
@@ -24,14 +23,15 @@ class CMovieTexture : public platform::BaseVideoRenderer {
   platform::HResult CheckMediaType(const platform::MediaType* type) override;
 
   // The last completed frame; no reference added.
-  IRenderTexture* GetTexture();
+  platform::Texture* GetTexture();
   void GetVideoSize(int32_t* width, int32_t* height, int32_t* pitch);
-  void SetDevice(std::shared_ptr<IRenderDevice> device) { m_pDevice = std::move(device); }
+  // Holds a reference to the device.
+  void SetDevice(platform::Device* device);
 
  private:
-  std::shared_ptr<IRenderDevice> m_pDevice;
-  std::shared_ptr<IRenderTexture> m_pTextures[2];
-  uint32_t m_TextureFormat = 0;
+  platform::Device* m_pDevice = nullptr;
+  platform::Texture* m_pTextures[2] = {nullptr, nullptr};
+  platform::Format m_TextureFormat = platform::Format::Unknown;
   int32_t m_VideoWidth = 0;
   int32_t m_VideoHeight = 0;
   int32_t m_SourcePitch = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/Log.h"
+#include "platform/window/Window.h"
 #include "platform/sound/Sound.h"
 #include "platform/sys/Clock.h"
 #include "support/AudioCheck.h"
@@ -38,10 +39,12 @@ class MoviePlayerTest : public ::testing::Test {
   }
   void SetUp() override {
     setenv("VELUNE_MSGBOX", "", 1);
+    platform::ResetWindowsForTest();
     platform::UseVirtualTime(10);
   }
   void TearDown() override {
     player_.reset();
+    device_->Release();
     platform::SetMovieSoundDevice(nullptr);
     sound_.reset();
     platform::UseRealTime();
@@ -88,7 +91,7 @@ class MoviePlayerTest : public ::testing::Test {
   }
 
   static TempDir* dir_;
-  std::shared_ptr<MemoryDevice> device_ = std::make_shared<MemoryDevice>();
+  MemoryDevice* device_ = new MemoryDevice;
   std::unique_ptr<CMoviePlayer> player_;
   std::unique_ptr<platform::SoundDevice> sound_;
 };
@@ -117,11 +120,12 @@ TEST_F(MoviePlayerTest, A320By240MoviePlaysIntoTwo512By256TexturesWithItsSoundAn
   ASSERT_EQ(device_->textures.size(), 2u);
   // The frame texture is the second one, with a reference of its own.
   EXPECT_EQ(player_->GetTexture(nullptr), platform::kHrPointer);
-  std::shared_ptr<IRenderTexture> frame;
-  long before = device_->textures[1].use_count();
+  platform::Texture* frame = nullptr;
+  uint32_t before = device_->textures[1]->references();
   EXPECT_EQ(player_->GetTexture(&frame), platform::kHrOk);
-  EXPECT_EQ(frame.get(), device_->textures[1].get());
-  EXPECT_EQ(device_->textures[1].use_count(), before + 1);
+  EXPECT_EQ(frame, device_->textures[1]);
+  EXPECT_EQ(device_->textures[1]->references(), before + 1);
+  frame->Release();
 
   std::vector<Shown> shown;
   EXPECT_EQ(Show(&shown), 1);
@@ -196,12 +200,12 @@ TEST_F(MoviePlayerTest, OpenFailuresShowThePartsMessages) {
   EXPECT_EQ(boxes, "");
 
   // A texture format the renderer cannot fill refuses the connection.
-  device_->formatGiven = kD3dFmtR5G6B5;
+  device_->formatGiven = platform::Format::R5G6B5;
   EXPECT_EQ(Open("OPENING", true, 100, &boxes), platform::kHrCannotConnect);
   EXPECT_EQ(boxes,
             "messagebox: : Texture is format we can't handle! Format = 0x17\n"
             "messagebox: : Could not connect pins!  hr=0x80040217\n");
-  device_->formatGiven = 0;
+  device_->formatGiven = platform::Format::Unknown;
   device_->failCreateAt = 0;
   EXPECT_EQ(Open("OPENING", false, 100, &boxes), platform::kHrCannotConnect);
   EXPECT_EQ(boxes,
@@ -210,7 +214,7 @@ TEST_F(MoviePlayerTest, OpenFailuresShowThePartsMessages) {
 }
 
 TEST_F(MoviePlayerTest, WithoutAudioThePictureStillPlaysAndA16BitTextureIsFilled) {
-  device_->formatGiven = kD3dFmtA1R5G5B5;
+  device_->formatGiven = platform::Format::A1R5G5B5;
   std::string boxes;
   ASSERT_EQ(Open("SILENT", false, 50, &boxes), platform::kHrOk);
   EXPECT_EQ(boxes, "");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/Log.h"
+#include "platform/window/Window.h"
 #include "support/MemoryTextures.h"
 
 namespace {
@@ -28,10 +29,15 @@ class MovieTextureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("VELUNE_MSGBOX", "", 1);
+    platform::ResetWindowsForTest();
     renderer_ = std::make_shared<CMovieTexture>(nullptr, &created_);
     renderer_->SetDevice(device_);
   }
-  void TearDown() override { unsetenv("VELUNE_MSGBOX"); }
+  void TearDown() override {
+    renderer_.reset();
+    device_->Release();
+    unsetenv("VELUNE_MSGBOX");
+  }
 
   // Sets the type, answering the result and what the error boxes showed.
   HResult SetType(const MediaType& t, std::string* boxes) {
@@ -42,7 +48,7 @@ class MovieTextureTest : public ::testing::Test {
   }
 
   HResult created_ = platform::kHrFail;
-  std::shared_ptr<MemoryDevice> device_ = std::make_shared<MemoryDevice>();
+  MemoryDevice* device_ = new MemoryDevice;
   std::shared_ptr<CMovieTexture> renderer_;
 };
 
@@ -87,8 +93,8 @@ TEST_F(MovieTextureTest, TexturesArePowersOfTwoAtLeastTheVideoAndTheSizeIsLogged
       EXPECT_EQ(call.height, c.texHeight);
       EXPECT_EQ(call.levels, 1u);
       EXPECT_EQ(call.usage, 0u);
-      EXPECT_EQ(call.format, kD3dFmtX8R8G8B8);
-      EXPECT_EQ(call.pool, kD3dPoolManaged);
+      EXPECT_EQ(call.format, platform::Format::X8R8G8B8);
+      EXPECT_EQ(call.pool, platform::Pool::Managed);
     }
     ASSERT_EQ(g_LogQueue.Lines().size(), logged + 1);
     EXPECT_EQ(g_LogQueue.Lines().back(), "[CMovieTexture::SetMediaType : 0] movie texture size(" +
@@ -110,15 +116,17 @@ TEST_F(MovieTextureTest, TextureFailuresShowTheirBoxes) {
 
   device_->failCreateAt = -1;
   device_->failDesc = true;
-  EXPECT_EQ(SetType(Rgb24(320, 240), &boxes), kD3dErrInvalidCall);
+  device_->calls.clear();
+  EXPECT_EQ(SetType(Rgb24(320, 240), &boxes), platform::kErrInvalidCall);
   EXPECT_EQ(boxes, "messagebox: : Could not get level Description of D3DX texture! hr = 0x8876086c\n");
 
   device_->failDesc = false;
-  device_->formatGiven = kD3dFmtR5G6B5;
+  device_->calls.clear();
+  device_->formatGiven = platform::Format::R5G6B5;
   EXPECT_EQ(SetType(Rgb24(320, 240), &boxes), platform::kHrTypeNotAccepted);
   EXPECT_EQ(boxes, "messagebox: : Texture is format we can't handle! Format = 0x17\n");
 
-  device_->formatGiven = kD3dFmtA1R5G5B5;
+  device_->formatGiven = platform::Format::A1R5G5B5;
   EXPECT_EQ(SetType(Rgb24(320, 240), &boxes), platform::kHrOk);
   EXPECT_EQ(boxes, "");
 }
@@ -173,7 +181,7 @@ TEST_F(MovieTextureTest, A322WideFrameIsCopiedRowForRowIntoTheWriteTextureWhichT
 }
 
 TEST_F(MovieTextureTest, A1R5G5B5TexturesTakeTheTopFiveBitsOfEachColour) {
-  device_->formatGiven = kD3dFmtA1R5G5B5;
+  device_->formatGiven = platform::Format::A1R5G5B5;
   std::string boxes;
   ASSERT_EQ(SetType(Rgb24(37, 5), &boxes), platform::kHrOk);
   Frame frame(37, 5, 3);
@@ -206,7 +214,7 @@ TEST_F(MovieTextureTest, FramesThatCannotBeCopiedAreDroppedAndTheNextIsTried) {
   first.nullBits = false;
   platform::MediaSample shortSample(frame.bytes.data(), static_cast<int32_t>(frame.bytes.size()) - 1, 0, 0);
   EXPECT_EQ(renderer_->DoRenderSample(&shortSample), platform::kHrFail);
-  EXPECT_EQ(renderer_->GetTexture(), device_->textures[1].get());  // the index did not turn
+  EXPECT_EQ(renderer_->GetTexture(), device_->textures[1]);  // the index did not turn
 
   EXPECT_EQ(renderer_->DoRenderSample(&sample), platform::kHrOk);  // unlocked after the failure
   EXPECT_EQ(renderer_->GetTexture(), &first);
