@@ -250,4 +250,64 @@ TEST_F(MoviePlayerTest, DeletingThePlayerMidwayStopsTheGraph) {
   EXPECT_LE(platform::NowMs(), 1300u);
 }
 
+// The software device, with the movie quad of the scene drawing: the texture's rows reversed
+// put the picture's top row at the top of the screen.
+TEST_F(MoviePlayerTest, OnTheSoftwareDeviceTheQuadShowsThePictureUpright) {
+  platform::Direct3D* d3d = platform::CreateDirect3D(32);
+  ASSERT_NE(d3d, nullptr);
+  platform::PresentParameters pp;
+  pp.backBufferWidth = 800;
+  pp.backBufferHeight = 600;
+  pp.windowed = true;
+  pp.flags = platform::kPresentFlagLockableBackBuffer;
+  platform::Device* device = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(0, platform::DeviceType::Hal, nullptr,
+                              platform::kCreateHardwareVertexProcessing | platform::kCreateMultithreaded, &pp, &device),
+            platform::kOk);
+  player_ = std::make_unique<CMoviePlayer>();
+  ASSERT_EQ(player_->Open(device, File("SILENT"), false, 100), platform::kHrOk);
+  float u = 0, v = 0;
+  player_->GetScale(&u, &v);
+  ASSERT_EQ(player_->Run(), platform::kHrOk);
+  for (int i = 0; i < 40; ++i) platform::SleepMs(16);  // half the movie
+
+  platform::Texture* texture = player_->Renderer()->GetTexture();
+  platform::SurfaceDesc desc;
+  ASSERT_EQ(texture->GetLevelDesc(0, &desc), platform::kOk);
+  EXPECT_EQ(desc.format, platform::Format::X8R8G8B8);
+  EXPECT_EQ(desc.pool, platform::Pool::Managed);
+  EXPECT_EQ(desc.width, 512u);
+  EXPECT_EQ(desc.height, 256u);
+
+  struct Vertex {
+    float x, y, z, rhw;
+    uint32_t diffuse, specular;
+    float tu, tv;
+  };
+  const Vertex quad[4] = {{0, 0, 0.9f, 1, 0xFFFFFFFFu, 0, 0, v},
+                          {800, 0, 0.9f, 1, 0xFFFFFFFFu, 0, u, v},
+                          {0, 600, 0.9f, 1, 0xFFFFFFFFu, 0, 0, 0},
+                          {800, 600, 0.9f, 1, 0xFFFFFFFFu, 0, u, 0}};
+  ASSERT_EQ(device->BeginScene(), platform::kOk);
+  device->Clear(0, nullptr, platform::kClearTarget, 0xFF000000u, 1.0f, 0);
+  device->SetFVF(platform::kFvfScreenVertex);
+  device->SetTexture(0, texture);
+  ASSERT_EQ(device->DrawPrimitiveUP(platform::PrimitiveType::TriangleStrip, 2, quad, sizeof(Vertex)), platform::kOk);
+  device->SetTexture(0, nullptr);
+  device->EndScene();
+  platform::Surface* back = nullptr;
+  ASSERT_EQ(device->GetBackBuffer(0, 0, 0, &back), platform::kOk);
+  uint32_t top = platform::ReadSurfacePixel(back, 400, 20);
+  uint32_t bottom = platform::ReadSurfacePixel(back, 400, 580);
+  EXPECT_GT(Red(top), 200);
+  EXPECT_LT(Blue(top), 50);
+  EXPECT_GT(Blue(bottom), 200);
+  EXPECT_LT(Red(bottom), 50);
+  EXPECT_NEAR(Green(top), 12 * movie_files::kGreenStep, 5 * movie_files::kGreenStep);
+  back->Release();
+  player_.reset();
+  device->Release();
+  d3d->Release();
+}
+
 }  // namespace
