@@ -286,8 +286,8 @@ class FilterGraph : public MediaControl, public MediaPosition, public MediaEvent
 HResult CreateFilterGraph(const Guid& clsid, std::shared_ptr<FilterGraph>* graph);
 
 // The sound device the movie sound renderer plays on, as the system's one audio device; when
-// none is set the renderer opens its own with SoundDevice::Create. Not owned; clear it before
-// destroying the device.
+// none is set the renderer opens its own with SoundDevice::Create. Not owned; stop the movies and
+// clear it before destroying the device.
 void SetMovieSoundDevice(SoundDevice* device);
 
 }  // namespace platform

@@ -181,7 +181,7 @@ TEST_F(MoviePlayerTest, VolumeZeroIsAlmostSilentAndAMovieWithoutAudioIsSilent) {
   EXPECT_LT(none, 1.0);
 }
 
-TEST_F(MoviePlayerTest, OpenFailuresShowThePartsMessages) {
+TEST_F(MoviePlayerTest, OpenFailuresShowTheirMessages) {
   std::string boxes;
   EXPECT_EQ(Open("NOFILE", true, 100, &boxes), platform::kHrNotFound);
   EXPECT_EQ(boxes,

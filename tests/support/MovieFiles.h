@@ -7,7 +7,7 @@
 
 namespace movie_files {
 
-struct MovieSpec {
+struct MovieShape {
   int width = 320;
   int height = 240;
   double seconds = 1.0;
@@ -17,17 +17,17 @@ struct MovieSpec {
 constexpr int kBandRows = 60;  // red rows at the top of a 240-row picture
 constexpr int kGreenStep = 9;
 
-inline bool MakeMovie(const std::string& path, const MovieSpec& spec) {
-  std::string size = std::to_string(spec.width) + "x" + std::to_string(spec.height);
-  std::string band = std::to_string(spec.height / 4);
-  std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -t " + std::to_string(spec.seconds) +
+inline bool MakeMovie(const std::string& path, const MovieShape& shape) {
+  std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+  std::string band = std::to_string(shape.height / 4);
+  std::string command = "ffmpeg -hide_banner -loglevel error -y -f lavfi -t " + std::to_string(shape.seconds) +
                         " -i \"color=black:s=" + size + ":r=25,format=rgb24,geq=r='if(lt(Y\\," + band +
                         ")\\,255\\,0)':g='N*" + std::to_string(kGreenStep) + "':b='if(lt(Y\\," + band +
                         ")\\,0\\,255)'\"";
-  if (spec.soundSeconds > 0)
-    command += " -f lavfi -t " + std::to_string(spec.soundSeconds) + " -i sine=frequency=1000:sample_rate=44100";
+  if (shape.soundSeconds > 0)
+    command += " -f lavfi -t " + std::to_string(shape.soundSeconds) + " -i sine=frequency=1000:sample_rate=44100";
   command += " -c:v mpeg1video -q:v 2";
-  if (spec.soundSeconds > 0) command += " -c:a mp2";
+  if (shape.soundSeconds > 0) command += " -c:a mp2";
   command += " -f mpeg \"" + path + "\"";
   return std::system(command.c_str()) == 0;
 }
