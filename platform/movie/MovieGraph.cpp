@@ -166,7 +166,14 @@ struct FilterGraph::Events : movie_detail::EventQueue {};
 
 FilterGraph::FilterGraph() : events_(std::make_unique<Events>()) {}
 
-FilterGraph::~FilterGraph() { Stop(); }
+FilterGraph::~FilterGraph() {
+  Stop();
+  // Filters held elsewhere outlive the graph without pointers into the filters that go with it.
+  for (const auto& f : filters_) {
+    for (const auto& p : f->pins_) p->peer_ = nullptr;
+    f->graph_ = nullptr;
+  }
+}
 
 HResult CreateFilterGraph(const Guid& clsid, std::shared_ptr<FilterGraph>* graph) {
   if (graph == nullptr) return kHrPointer;

@@ -251,6 +251,14 @@ TEST_F(MovieGraphTest, PinsCarryTheNamesThePlayerLooksFor) {
   EXPECT_EQ(graph_->Connect(PinOf(video_, "Out"), PinOf(renderer_, "In")), kHrAlreadyConnected);
 }
 
+TEST_F(MovieGraphTest, AFilterKeptAfterItsGraphIsUnconnectedAndCanJoinAnother) {
+  ASSERT_EQ(BuildWithSound("MOVIE"), kHrOk);
+  graph_.reset();
+  EXPECT_EQ(PinOf(renderer_, "In")->ConnectedTo(), nullptr);
+  ASSERT_EQ(CreateFilterGraph(kClsidFilterGraph, &graph_), kHrOk);
+  EXPECT_EQ(graph_->AddFilter(renderer_, "TextureRenderer"), kHrOk);
+}
+
 TEST_F(MovieGraphTest, TheStopTimeIsTheLengthBeforeRunning) {
   double seconds = -1;
   EXPECT_EQ(graph_->GetStopTime(&seconds), kHrOk);
