@@ -209,9 +209,10 @@ struct DisplayMode {
   Format format = Format::X8R8G8B8;
 };
 
-// Receives each presented frame: X8R8G8B8 rows, top row first, pitch in bytes. platform/window
-// implements it for its windows. Also told the window mode of the device's present parameters
-// at creation and at each successful reset.
+// Receives each presented frame: X8R8G8B8 rows, top row first, pitch in bytes (the unused byte
+// reads 0xFF). platform/window implements it for its windows. Also told the window mode of the
+// device's present parameters at creation and at each successful reset. Called on the thread
+// that presents, with the device's lock held: it must not call the device back.
 class PresentSink {
  public:
   virtual void PresentFrame(const uint32_t* xrgb, int width, int height, int pitchBytes) = 0;
@@ -227,7 +228,7 @@ struct PresentParameters {
   uint32_t backBufferCount = 1;
   uint32_t multiSampleType = 0, multiSampleQuality = 0;  // only 0 (none)
   SwapEffect swapEffect = SwapEffect::Discard;
-  PresentSink* deviceWindow = nullptr;  // null: the frames go nowhere (headless tests)
+  PresentSink* deviceWindow = nullptr;  // null: the focus window of CreateDevice, else nowhere
   bool windowed = true;
   bool enableAutoDepthStencil = false;
   Format autoDepthStencilFormat = Format::D16;  // only D16

@@ -1,8 +1,10 @@
 // Golden pixels of the software device: the rules of Direct3D 9 that the game's drawing relies on.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
 #include "platform/gfx/Gfx.h"
+#include "platform/gfx/Rasterizer.h"
 #include "tests/platform/GfxFixture.h"
 
 namespace velune_test {
@@ -501,6 +503,50 @@ TEST_F(GfxTest, ClearFillsTheViewportOnly) {
   vp.width = 800;
   EXPECT_EQ(device->SetViewport(vp), kErrInvalidCall);  // past the render target
   EXPECT_EQ(device->Clear(0, nullptr, kClearStencil, 0, 1.0f, 0), kErrInvalidCall);
+}
+
+}  // namespace
+}  // namespace velune_test
+
+namespace velune_test {
+namespace {
+
+// Blending four channels at once gives what blending each by itself does.
+TEST(GfxBlendMath, PackedChannelsEqualChannelByChannel) {
+  using namespace platform;
+  std::mt19937 random(99);
+  const std::pair<Blend, Blend> factors[] = {{Blend::SrcAlpha, Blend::InvSrcAlpha},
+                                             {Blend::Zero, Blend::InvSrcAlpha},
+                                             {Blend::One, Blend::Zero},
+                                             {Blend::SrcAlpha, Blend::One},
+                                             {Blend::One, Blend::One},
+                                             {Blend::InvDestAlpha, Blend::DestAlpha}};
+  for (const auto& [src, dest] : factors) {
+    PixelPipeline p;
+    p.blend = true;
+    p.srcBlend = src;
+    p.destBlend = dest;
+    for (int i = 0; i < 20000; ++i) {
+      const uint32_t s = random(), d = random();
+      const uint32_t sa = s >> 24, da = d >> 24;
+      auto factor = [&](Blend b) -> uint32_t {
+        switch (b) {
+          case Blend::Zero: return 0;
+          case Blend::One: return 255;
+          case Blend::SrcAlpha: return sa;
+          case Blend::InvSrcAlpha: return 255 - sa;
+          case Blend::DestAlpha: return da;
+          default: return 255 - da;
+        }
+      };
+      uint32_t expected = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t v = (((s >> shift) & 255) * factor(src) + ((d >> shift) & 255) * factor(dest) + 127) / 255;
+        expected |= std::min<uint32_t>(v, 255) << shift;
+      }
+      ASSERT_EQ(BlendPixel(p, s, d), expected) << std::hex << s << " " << d;
+    }
+  }
 }
 
 }  // namespace
