@@ -1,0 +1,404 @@
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "platform/movie/MovieInternal.h"
+#include "platform/sound/Sound.h"
+#include "platform/sys/Clock.h"
+
+namespace platform::movie_detail {
+
+namespace {
+
+// Decoded frames kept ahead of the clock; the sound track may pull the demuxer up to the cap.
+constexpr size_t kVideoAhead = 4;
+constexpr size_t kVideoCap = 64;
+// The thread looks at the clock and the sound track at least this often.
+constexpr uint32_t kMaxWaitMs = 20;
+// Sound queued before the sound track starts playing: a fifth of a second.
+constexpr uint32_t kPrefillDivisor = 5;
+
+void QuietLibraries() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+bool IsMpegVideo(AVCodecID id) { return id == AV_CODEC_ID_MPEG1VIDEO || id == AV_CODEC_ID_MPEG2VIDEO; }
+bool IsMpegAudio(AVCodecID id) {
+  return id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3;
+}
+
+int64_t ToUs(int64_t ts, AVRational base) { return av_rescale_q(ts, base, AVRational{1, 1000000}); }
+
+AVCodecContext* OpenDecoder(const AVStream* stream) {
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (codec == nullptr) return nullptr;
+  AVCodecContext* ctx = avcodec_alloc_context3(codec);
+  if (ctx == nullptr) return nullptr;
+  // Several decoder threads would make virtual-time runs differ from one another.
+  ctx->thread_count = IsVirtualTime() ? 1 : 0;
+  // The same pictures and sound on every machine.
+  ctx->flags |= AV_CODEC_FLAG_BITEXACT;
+  if (avcodec_parameters_to_context(ctx, stream->codecpar) < 0 || avcodec_open2(ctx, codec, nullptr) < 0) {
+    avcodec_free_context(&ctx);
+    return nullptr;
+  }
+  return ctx;
+}
+
+struct Input {
+  AVFormatContext* fmt = nullptr;
+  int video = -1;
+  int audio = -1;
+  ~Input() {
+    if (fmt) avformat_close_input(&fmt);
+  }
+  bool Open(const std::string& hostPath) {
+    QuietLibraries();
+    if (avformat_open_input(&fmt, hostPath.c_str(), nullptr, nullptr) < 0) return false;
+    if (std::strcmp(fmt->iformat->name, "mpeg") != 0) return false;
+    // Probing decodes a little too; in virtual time on one thread, like the decoders.
+    std::vector<AVDictionary*> options(fmt->nb_streams, nullptr);
+    if (IsVirtualTime()) {
+      for (AVDictionary*& o : options) av_dict_set(&o, "threads", "1", 0);
+    }
+    int found = avformat_find_stream_info(fmt, options.empty() ? nullptr : options.data());
+    for (AVDictionary*& o : options) av_dict_free(&o);
+    if (found < 0) return false;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+      const AVCodecParameters* par = fmt->streams[i]->codecpar;
+      if (video < 0 && par->codec_type == AVMEDIA_TYPE_VIDEO && IsMpegVideo(par->codec_id) && par->width > 0 &&
+          par->height > 0)
+        video = static_cast<int>(i);
+      if (audio < 0 && par->codec_type == AVMEDIA_TYPE_AUDIO && IsMpegAudio(par->codec_id) &&
+          par->sample_rate > 0 && par->ch_layout.nb_channels > 0)
+        audio = static_cast<int>(i);
+    }
+    return video >= 0 || audio >= 0;
+  }
+  int64_t StartUs() const { return fmt->start_time == AV_NOPTS_VALUE ? 0 : fmt->start_time; }
+};
+
+}  // namespace
+
+std::shared_ptr<SplitterInfo> ProbeSystemStream(const std::string& hostPath) {
+  Input input;
+  if (!input.Open(hostPath)) return nullptr;
+  auto info = std::make_shared<SplitterInfo>();
+  info->hostPath = hostPath;
+  if (input.video >= 0) {
+    AVStream* s = input.fmt->streams[input.video];
+    info->hasVideo = true;
+    info->width = s->codecpar->width;
+    info->height = s->codecpar->height;
+    AVRational rate = av_guess_frame_rate(input.fmt, s, nullptr);
+    if (rate.num > 0 && rate.den > 0) info->frameTime = av_rescale(10000000, rate.den, rate.num);
+  }
+  if (input.audio >= 0) {
+    const AVCodecParameters* par = input.fmt->streams[input.audio]->codecpar;
+    info->hasAudio = true;
+    info->sampleRate = static_cast<uint32_t>(par->sample_rate);
+    info->channels = static_cast<uint16_t>(par->ch_layout.nb_channels);
+  }
+  if (input.fmt->duration != AV_NOPTS_VALUE && input.fmt->duration > 0)
+    info->durationSeconds = static_cast<double>(input.fmt->duration) / AV_TIME_BASE;
+  return info;
+}
+
+namespace {
+
+// One run of the file, from its start, on the streaming thread.
+class Playback {
+ public:
+  Playback(const Pipeline& pipeline, EventQueue& events, std::atomic<int32_t>& volume)
+      : pipeline_(pipeline), events_(events), volume_(volume) {}
+
+  ~Playback() {
+    out_.reset();
+    ownDevice_.reset();
+    for (auto& f : videoQueue_) av_frame_free(&f.frame);
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    sws_freeContext(sws_);
+    swr_free(&swr_);
+    avcodec_free_context(&video_);
+    avcodec_free_context(&audio_);
+  }
+
+  // False when the file cannot be played; the run then completes at once.
+  bool Open() {
+    if (pipeline_.info == nullptr || !input_.Open(pipeline_.info->hostPath)) return false;
+    startUs_ = input_.StartUs();
+    packet_ = av_packet_alloc();
+    frame_ = av_frame_alloc();
+    if (packet_ == nullptr || frame_ == nullptr) return false;
+    if (pipeline_.videoRenderer != nullptr && input_.video >= 0) {
+      video_ = OpenDecoder(input_.fmt->streams[input_.video]);
+      const VideoInfoHeader& v = pipeline_.videoType.videoInfo;
+      width_ = v.bmiHeader.width;
+      height_ = v.bmiHeader.height < 0 ? -v.bmiHeader.height : v.bmiHeader.height;
+      bottomUp_ = v.bmiHeader.height > 0;
+      frameUs_ = v.avgTimePerFrame > 0 ? v.avgTimePerFrame / 10 : 40000;
+      if (pipeline_.videoType.subType == kMediaSubtypeRgb32) {
+        pixel_ = AV_PIX_FMT_BGR0;
+      } else if (pipeline_.videoType.subType == kMediaSubtypeRgb565) {
+        pixel_ = AV_PIX_FMT_RGB565LE;
+      }
+      int bytes = av_get_padded_bits_per_pixel(av_pix_fmt_desc_get(pixel_)) / 8;
+      pitch_ = (width_ * bytes + 3) & ~3;
+      rgb_.assign(static_cast<size_t>(pitch_) * height_, 0);
+    }
+    if (pipeline_.audio && input_.audio >= 0) OpenSound();
+    clockBaseMs_ = NowMs();
+    return true;
+  }
+
+  // Until the movie has completed (true) or the stop came (false).
+  bool Play(const std::atomic<bool>& stopping, platform::Event& wake) {
+    while (!stopping.load()) {
+      ApplyVolume();
+      FeedSound();
+      int64_t now = ClockUs();
+      if (!videoQueue_.empty() && videoQueue_.front().us <= now) {
+        Deliver(videoQueue_.front());
+        av_frame_free(&videoQueue_.front().frame);
+        videoQueue_.pop_front();
+        continue;
+      }
+      bool soundWants = out_ && !soundDone_ && !audioDrained_ && PendingFrames() < sampleRate_ / 2;
+      bool videoWants = video_ && videoQueue_.size() < kVideoAhead;
+      if (!demuxEnded_ && (videoWants || soundWants) && videoQueue_.size() < kVideoCap) {
+        ReadPacket();
+        continue;
+      }
+      bool pictureDone = (video_ == nullptr || (demuxEnded_ && videoQueue_.empty())) && now >= lastEndUs_;
+      if (pictureDone && (out_ == nullptr || soundDone_)) return true;
+      int64_t next = videoQueue_.empty() ? lastEndUs_ : videoQueue_.front().us;
+      int64_t waitMs = (next - now + 999) / 1000;
+      wake.Wait(static_cast<uint32_t>(std::clamp<int64_t>(waitMs, 1, kMaxWaitMs)));
+    }
+    return false;
+  }
+
+ private:
+  struct Queued {
+    AVFrame* frame;
+    int64_t us;
+  };
+
+  void OpenSound() {
+    audio_ = OpenDecoder(input_.fmt->streams[input_.audio]);
+    if (audio_ == nullptr) return;
+    SoundDevice* device = MovieSoundDevice();
+    if (device == nullptr) {
+      ownDevice_ = SoundDevice::Create();
+      device = ownDevice_.get();
+    }
+    if (device == nullptr) return;  // no sound device: the picture runs on the platform clock
+    sampleRate_ = static_cast<uint32_t>(audio_->sample_rate);
+    channels_ = static_cast<uint16_t>(audio_->ch_layout.nb_channels > 1 ? 2 : 1);
+    AVChannelLayout layout;
+    av_channel_layout_default(&layout, channels_);
+    if (swr_alloc_set_opts2(&swr_, &layout, AV_SAMPLE_FMT_S16, audio_->sample_rate, &audio_->ch_layout,
+                            audio_->sample_fmt, audio_->sample_rate, 0, nullptr) < 0 ||
+        swr_init(swr_) < 0)
+      return;
+    out_ = OpenAudioOut(*device, sampleRate_, channels_);
+  }
+
+  uint32_t PendingFrames() const { return static_cast<uint32_t>((pcm_.size() - pcmPos_) / channels_); }
+
+  void ApplyVolume() {
+    int32_t level = volume_.load();
+    if (out_ && level != appliedVolume_) {
+      out_->SetVolume(level);
+      appliedVolume_ = level;
+    }
+  }
+
+  void FeedSound() {
+    if (!out_ || soundDone_) return;
+    uint32_t free = out_->FreeFrames();
+    uint32_t n = std::min(free, PendingFrames());
+    if (n > 0) {
+      out_->Write(&pcm_[pcmPos_], n);
+      pcmPos_ += static_cast<size_t>(n) * channels_;
+      writtenFrames_ += n;
+      free -= n;
+    }
+    if (pcmPos_ == pcm_.size()) {
+      pcm_.clear();
+      pcmPos_ = 0;
+    }
+    bool trackEnded = audioDrained_ && pcm_.empty();
+    // After the last sound, silence, so that the ring never plays old sound again.
+    if (trackEnded && free > 0) {
+      std::vector<int16_t> silence(static_cast<size_t>(free) * channels_, 0);
+      out_->Write(silence.data(), free);
+    }
+    if (!soundStarted_ && (writtenFrames_ >= sampleRate_ / kPrefillDivisor || trackEnded)) {
+      out_->SetVolume(appliedVolume_);
+      out_->Start();
+      soundStarted_ = true;
+    }
+  }
+
+  // The sound track's position while it plays, then the platform clock from where it ended.
+  int64_t ClockUs() {
+    if (out_ && !soundDone_) {
+      if (!soundStarted_) return 0;
+      int64_t played = out_->PlayedFrames();
+      if (audioDrained_ && pcm_.empty() && played >= writtenFrames_) {
+        soundDone_ = true;
+        out_->Stop();
+        clockBaseUs_ = played * 1000000 / sampleRate_;  // the silence after it counts too
+        clockBaseMs_ = NowMs();
+        return clockBaseUs_;
+      }
+      return std::min(played, writtenFrames_) * 1000000 / sampleRate_;
+    }
+    return clockBaseUs_ + static_cast<int64_t>(NowMs() - clockBaseMs_) * 1000;
+  }
+
+  void ReadPacket() {
+    if (av_read_frame(input_.fmt, packet_) < 0) {
+      demuxEnded_ = true;
+      if (video_) DecodeVideo(nullptr);
+      if (audio_) DecodeAudio(nullptr);
+      audioDrained_ = true;
+      return;
+    }
+    if (packet_->stream_index == input_.video && video_) DecodeVideo(packet_);
+    if (packet_->stream_index == input_.audio && out_) DecodeAudio(packet_);
+    av_packet_unref(packet_);
+  }
+
+  void DecodeVideo(const AVPacket* packet) {
+    if (avcodec_send_packet(video_, packet) < 0 && packet != nullptr) return;
+    AVRational base = input_.fmt->streams[input_.video]->time_base;
+    while (avcodec_receive_frame(video_, frame_) == 0) {
+      int64_t ts = frame_->best_effort_timestamp;
+      int64_t us = ts == AV_NOPTS_VALUE ? nextGuessUs_ : ToUs(ts, base) - startUs_;
+      us = std::max<int64_t>(us, 0);
+      nextGuessUs_ = us + frameUs_;
+      AVFrame* copy = av_frame_clone(frame_);
+      if (copy != nullptr) videoQueue_.push_back({copy, us});
+      av_frame_unref(frame_);
+    }
+  }
+
+  void DecodeAudio(const AVPacket* packet) {
+    if (avcodec_send_packet(audio_, packet) < 0 && packet != nullptr) return;
+    while (avcodec_receive_frame(audio_, frame_) == 0) {
+      int frames = swr_get_out_samples(swr_, frame_->nb_samples);
+      if (frames > 0) {
+        size_t at = pcm_.size();
+        pcm_.resize(at + static_cast<size_t>(frames) * channels_);
+        auto* dst = reinterpret_cast<uint8_t*>(&pcm_[at]);
+        int got = swr_convert(swr_, &dst, frames, const_cast<const uint8_t**>(frame_->extended_data),
+                              frame_->nb_samples);
+        pcm_.resize(at + static_cast<size_t>(std::max(got, 0)) * channels_);
+      }
+      av_frame_unref(frame_);
+    }
+  }
+
+  void Deliver(const Queued& q) {
+    const AVFrame* f = q.frame;
+    sws_ = sws_getCachedContext(sws_, f->width, f->height, static_cast<AVPixelFormat>(f->format), width_, height_,
+                                pixel_, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
+    if (sws_ == nullptr) return;
+    uint8_t* dst[4] = {rgb_.data(), nullptr, nullptr, nullptr};
+    int stride[4] = {pitch_, 0, 0, 0};
+    if (bottomUp_) {
+      // A DIB's first row in memory is the picture's bottom row.
+      dst[0] = rgb_.data() + static_cast<size_t>(pitch_) * (height_ - 1);
+      stride[0] = -pitch_;
+    }
+    sws_scale(sws_, f->data, f->linesize, 0, f->height, dst, stride);
+    MediaSample sample(rgb_.data(), static_cast<int32_t>(rgb_.size()), q.us * 10, (q.us + frameUs_) * 10);
+    static_cast<BaseVideoRenderer&>(*pipeline_.videoRenderer).DoRenderSample(&sample);
+    lastEndUs_ = std::max(lastEndUs_, q.us + frameUs_);
+  }
+
+  Pipeline pipeline_;
+  EventQueue& events_;
+  std::atomic<int32_t>& volume_;
+  Input input_;
+  int64_t startUs_ = 0;
+  AVPacket* packet_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  bool demuxEnded_ = false;
+
+  AVCodecContext* video_ = nullptr;
+  SwsContext* sws_ = nullptr;
+  AVPixelFormat pixel_ = AV_PIX_FMT_BGR24;
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  int32_t pitch_ = 0;
+  bool bottomUp_ = true;
+  int64_t frameUs_ = 40000;
+  int64_t nextGuessUs_ = 0;
+  int64_t lastEndUs_ = 0;
+  std::vector<uint8_t> rgb_;
+  std::deque<Queued> videoQueue_;
+
+  AVCodecContext* audio_ = nullptr;
+  SwrContext* swr_ = nullptr;
+  std::unique_ptr<SoundDevice> ownDevice_;
+  std::unique_ptr<AudioOut> out_;
+  uint32_t sampleRate_ = 0;
+  uint16_t channels_ = 1;
+  std::vector<int16_t> pcm_;
+  size_t pcmPos_ = 0;
+  bool audioDrained_ = false;
+  int64_t writtenFrames_ = 0;
+  bool soundStarted_ = false;
+  bool soundDone_ = false;
+  int32_t appliedVolume_ = 0;
+
+  int64_t clockBaseUs_ = 0;
+  uint64_t clockBaseMs_ = 0;
+};
+
+}  // namespace
+
+Streamer::Streamer(Pipeline pipeline, EventQueue& events, std::atomic<int32_t>& volume)
+    : pipeline_(std::move(pipeline)), events_(events), volume_(volume) {}
+
+Streamer::~Streamer() { Stop(); }
+
+bool Streamer::Start() {
+  thread_ = Thread::Create([this] { Body(); }, "movie streaming");
+  return thread_ != nullptr;
+}
+
+void Streamer::Stop() {
+  if (thread_ == nullptr) return;
+  stopping_.store(true);
+  wake_.Set();
+  thread_->Join(kInfinite);
+  thread_.reset();
+}
+
+void Streamer::Body() {
+  bool completed = true;
+  {
+    Playback playback(pipeline_, events_, volume_);
+    if (playback.Open()) completed = playback.Play(stopping_, wake_);
+  }
+  if (completed) events_.Post({kEcComplete, 0, 0});
+}
+
+}  // namespace platform::movie_detail
