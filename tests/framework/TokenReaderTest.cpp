@@ -31,6 +31,8 @@ struct TokenCase {
   Tokens expected;
 };
 
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.what; }
+
 class TokenizeTest : public ::testing::TestWithParam<TokenCase> {};
 
 TEST_P(TokenizeTest, GivesTheTokensAndLines) { EXPECT_EQ(Walk(GetParam().text), GetParam().expected) << GetParam().what; }

@@ -1,0 +1,24 @@
+#include "framework/GamePlaceholders.h"
+
+#include "framework/Input.h"
+#include "framework/TokenReader.h"
+
+CADVPlaceholder::CADVPlaceholder() : reader_(std::make_unique<CTokenReader>()) {}
+CADVPlaceholder::~CADVPlaceholder() = default;
+
+bool CADVPlaceholder::Init() {
+  initialised = true;
+  return true;
+}
+
+int CADVPlaceholder::Update(int) {
+  ++updates;
+  bool alt = g_Input.IsKeyDown(kKeyLMenu) || g_Input.IsKeyDown(kKeyRMenu);
+  return alt && g_Input.IsKeyDown(kKeyReturn) ? 1 : 0;
+}
+
+bool CADVPlaceholder::SubBGLoadFromPNG(int channel, const std::string& entryName) {
+  backgroundChannel = channel;
+  background = entryName;
+  return true;
+}

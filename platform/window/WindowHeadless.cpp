@@ -1,0 +1,29 @@
+#include "platform/window/WindowInternal.h"
+
+namespace platform::window_detail {
+namespace {
+
+// No desktop: windows are their queues and pictures; the pointer and keys come from the script.
+class HeadlessBackend final : public Backend {
+ public:
+  bool Create(Window&) override { return true; }
+  void Destroy(Window&) override {}
+  void Show(Window&, bool) override {}
+  void Move(Window&) override {}
+  void Raise(Window&) override {}
+  void SetTopmost(Window&, bool) override {}
+  void Present(Window&) override {}
+  bool SetFullscreen(Window&, bool) override { return true; }
+  void PumpEvents() override {}
+  Rect WorkArea() override { return {0, 0, 1920, 1040}; }
+  void ApplyCursor(Cursor, bool) override {}
+  int ShowBox(Window*, const std::string&, const std::string&, uint32_t type) override {
+    return (type & 0x0F) == kMbYesNo ? kIdYes : kIdOk;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+}  // namespace platform::window_detail

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/sys/Clock.h"
+#include "platform/window/Window.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kSettingsSize = 300;
+
+std::string Bin(const std::string& name) { return std::string(VELUNE_BIN_DIR) + "/" + name; }
+
+// A game folder: the four packages made by pkd, padsetting.txt and a title of its own, so that
+// runs of several tests never meet through the single-instance lock.
+class GameFolder {
+ public:
+  explicit GameFolder(const std::string& title = "") {
+    static int counter = 0;
+    title_ = title.empty() ? "velune-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter) : title;
+    WriteFileBytes(dir_.path() / "src" / "system" / "CONFIG" / "APPDATA.TXT",
+                   "APP_TITLE " + title_ + "\r\nLOG_PREFIX test\r\nEOF\r\n");
+    fs::create_directories(dir_.path() / "src" / "empty");
+    fs::create_directories(dir_.path() / "game");
+    Pack("system", "system");
+    for (const char* name : {"bg", "chr", "thumb"}) Pack(name, "empty");
+    WriteFileBytes(game() / "padsetting.txt", ":PAD_NO\r\n1\r\n:TYPE\r\nDEGITAL\r\n:BUTTON_1\r\nBUTTON_1\r\n");
+  }
+
+  fs::path game() const { return dir_.path() / "game"; }
+  const std::string& title() const { return title_; }
+
+  // Runs velune headless in the game folder; answers its exit code, standard error in err().
+  int Run(const std::string& env, const std::string& args = "") {
+    std::string line = "cd '" + game().string() + "' && env VELUNE_HEADLESS=1 " + env + " '" + Bin("velune") +
+                       "' " + args + " 2> '" + (dir_.path() / "err.txt").string() + "'";
+    int code = RunCommand(line);
+    err_ = ReadFileBytes(dir_.path() / "err.txt");
+    return code;
+  }
+
+  std::string InputFile(const std::string& events) {
+    fs::path file = dir_.path() / ("input" + std::to_string(++inputs_) + ".txt");
+    WriteFileBytes(file, events);
+    return file.string();
+  }
+
+  std::string Settings() const { return ReadFileBytes(game() / "system.dat"); }
+  const std::string& err() const { return err_; }
+  std::string path(const std::string& name) const { return dir_ / name; }
+
+ private:
+  void Pack(const std::string& package, const std::string& folder) {
+    ASSERT_EQ(RunCommand("'" + Bin("pkd") + "' pack '" + (game() / (package + ".pkd")).string() + "' '" +
+                         (dir_.path() / "src" / folder).string() + "'"),
+              0);
+  }
+
+  TempDir dir_;
+  std::string title_;
+  std::string err_;
+  int inputs_ = 0;
+};
+
+// An exit code of -1 as the shell reports it.
+constexpr int kExitMinusOne = 255;
+
+TEST(GameStartTest, RunsTheGivenFramesAndEndsWithZero) {
+  GameFolder folder;
+  fs::path shots = folder.game() / "shots";
+  fs::create_directories(shots);
+  EXPECT_EQ(folder.Run("VELUNE_MAX_FRAMES=4 VELUNE_CAPTURE=" + shots.string() + " VELUNE_CAPTURE_FRAMES=1,4,5"), 0)
+      << folder.err();
+  EXPECT_TRUE(fs::exists(shots / "frame-000001.png"));
+  EXPECT_TRUE(fs::exists(shots / "frame-000004.png"));
+  EXPECT_FALSE(fs::exists(shots / "frame-000005.png"));
+  EXPECT_EQ(folder.err().find("messagebox"), std::string::npos);
+}
+
+struct MissingFile {
+  const char* file;
+  const char* message;  // as printed: "messagebox: CAPTION: TEXT", the caption being the title or empty
+  bool titleCaption;
+};
+
+void PrintTo(const MissingFile& m, std::ostream* os) { *os << m.file; }
+
+class GameMissingFileTest : public testing::TestWithParam<MissingFile> {};
+
+TEST_P(GameMissingFileTest, EndsWithItsMessageAndMinusOne) {
+  GameFolder folder;
+  fs::remove(folder.game() / GetParam().file);
+  EXPECT_EQ(folder.Run("VELUNE_MAX_FRAMES=3"), kExitMinusOne);
+  std::string caption = GetParam().titleCaption ? folder.title() : "";
+  EXPECT_EQ(folder.err(), "messagebox: " + caption + ": " + GetParam().message + "\n");
+  // Nothing ran far enough to write the settings, except for the late padsetting.txt check.
+  EXPECT_EQ(fs::exists(folder.game() / "system.dat"), std::string(GetParam().file) == "padsetting.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFile, GameMissingFileTest,
+    testing::Values(MissingFile{"system.pkd", "system.pkd not found. Initialize failed.", false},
+                    MissingFile{"thumb.pkd", "thumb.pkd not found. Initialize failed.", true},
+                    MissingFile{"bg.pkd", "bg.pkd not found. Initialize failed.", true},
+                    MissingFile{"chr.pkd", "chr.pkd not found. Initialize failed.", true},
+                    MissingFile{"padsetting.txt", "padsetting.txt not found. Initialize failed.", true}));
+
+TEST(GameStartTest, AppDataMissingEndsWithItsMessage) {
+  GameFolder folder;
+  fs::path empty = folder.path("nothing");
+  fs::create_directories(empty);
+  ASSERT_EQ(RunCommand("'" + Bin("pkd") + "' pack '" + (folder.game() / "system.pkd").string() + "' '" +
+                       empty.string() + "'"),
+            0);
+  EXPECT_EQ(folder.Run("VELUNE_MAX_FRAMES=3"), kExitMinusOne);
+  EXPECT_EQ(folder.err(), "messagebox: : \xe3\x82\xa2\xe3\x83\x97\xe3\x83\xaa\xe3\x82\xb1\xe3\x83\xbc\xe3\x82\xb7\xe3\x83\xa7"
+                          "\xe3\x83\xb3\xe5\x88\x9d\xe6\x9c\x9f\xe5\x8c\x96\xe6\x83\x85\xe5\xa0\xb1\xe3\x81\xae\xe5\x8f\x96"
+                          "\xe5\xbe\x97\xe3\x81\xab\xe5\xa4\xb1\xe6\x95\x97\xe3\x81\x97\xe3\x81\xbe\xe3\x81\x97\xe3\x81\x9f"
+                          "\xe3\x80\x82\n");
+}
+
+// The defaults of a reset block, field by field at their offsets, the window byte 1.
+std::string DefaultSettings() {
+  std::string b(kSettingsSize, '\0');
+  auto put32 = [&](size_t off, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) b[off + i] = static_cast<char>(v >> (8 * i));
+  };
+  b[0x00] = 1;
+  put32(0x04, 5);
+  put32(0x0C, 3);
+  put32(0x10, 1);
+  b[0x1E] = 1;
+  put32(0x20, 8);
+  b[0x24] = 1;
+  put32(0x28, 8);
+  b[0x2C] = 1;
+  put32(0x30, 8);
+  for (size_t i = 0; i < 9; ++i) b[0x34 + i] = 1;
+  for (size_t i = 0; i < 9; ++i) put32(0x40 + 4 * i, 8);
+  put32(0x68, 8);
+  b[0x6D] = 1;
+  b[0x6E] = 1;
+  b[0x75] = 1;
+  return b;
+}
+
+TEST(GameStartTest, FirstStartWritesTheDefaults) {
+  GameFolder folder;
+  ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=2"), 0) << folder.err();
+  EXPECT_EQ(folder.Settings(), DefaultSettings());
+}
+
+TEST(GameStartTest, LowMovieIsRememberedAndFullStillOpensAWindow) {
+  GameFolder folder;
+  ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=2", "-full -low_movie"), 0) << folder.err();
+  std::string expected = DefaultSettings();
+  expected[0x6D] = 0;
+  EXPECT_EQ(folder.Settings(), expected);
+
+  // A later "-full" leaves no trace either: the game starts in a window and saves that.
+  ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=2", "-full"), 0);
+  EXPECT_EQ(folder.Settings(), expected);
+}
+
+TEST(GameStartTest, ExistingSettingsAreKeptByteForByte) {
+  GameFolder folder;
+  std::string mine = DefaultSettings();
+  mine[0x01] = '\x5A';  // an unused byte keeps whatever the file holds
+  mine[0x04] = 2;
+  mine[0x104] = '\x77';
+  WriteFileBytes(folder.game() / "system.dat", mine);
+  ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=2"), 0);
+  EXPECT_EQ(folder.Settings(), mine);  // read, not rewritten
+  ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=2", "-window"), 0);
+  EXPECT_EQ(folder.Settings(), mine);  // rewritten by the switch, the same bytes
+}
+
+TEST(GameStartTest, ClosingTheWindowQuits) {
+  GameFolder folder;
+  fs::path shots = folder.game() / "shots";
+  fs::create_directories(shots);
+  std::string input = folder.InputFile("# the user closes the window\n3 close\n");
+  EXPECT_EQ(folder.Run("VELUNE_MAX_FRAMES=50 VELUNE_INPUT=" + input + " VELUNE_CAPTURE=" + shots.string() +
+                       " VELUNE_CAPTURE_FRAMES=3,4"),
+            0);
+  EXPECT_TRUE(fs::exists(shots / "frame-000003.png"));
+  EXPECT_FALSE(fs::exists(shots / "frame-000004.png"));
+}
+
+TEST(GameStartTest, AltF4Quits) {
+  GameFolder folder;
+  fs::path shots = folder.game() / "shots";
+  fs::create_directories(shots);
+  std::string input = folder.InputFile("2 key LMENU down\n2 key F4 down\n");
+  EXPECT_EQ(folder.Run("VELUNE_MAX_FRAMES=50 VELUNE_INPUT=" + input + " VELUNE_CAPTURE=" + shots.string() +
+                       " VELUNE_CAPTURE_FRAMES=2,3"),
+            0);
+  EXPECT_TRUE(fs::exists(shots / "frame-000002.png"));
+  EXPECT_FALSE(fs::exists(shots / "frame-000003.png"));
+}
+
+TEST(GameStartTest, AltEnterSwitchesTheWindowModeAndSavesIt) {
+  GameFolder folder;
+  ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=2"), 0);
+  ASSERT_EQ(folder.Settings()[0], 1);
+
+  // Held for frames 3 and 4: one switch a frame, so back in a window.
+  std::string twice = folder.InputFile("3 key LMENU down\n3 key RETURN down\n5 key RETURN up\n5 key LMENU up\n");
+  ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=8 VELUNE_INPUT=" + twice), 0);
+  EXPECT_EQ(folder.Settings()[0], 1);
+
+  std::string once = folder.InputFile("3 key RMENU down\n3 key RETURN down\n4 key RETURN up\n6 key RMENU up\n");
+  ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=8 VELUNE_INPUT=" + once), 0);
+  std::string settings = folder.Settings();
+  ASSERT_EQ(settings.size(), kSettingsSize);
+  EXPECT_EQ(settings[0], 0);
+  EXPECT_EQ(settings.substr(1), DefaultSettings().substr(1));
+}
+
+TEST(GameStartTest, SecondInstanceFindsTheFirstAndEnds) {
+  GameFolder first;
+  GameFolder second(first.title());
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The first instance runs until the test ends it.
+    std::string bin = Bin("velune");
+    if (chdir(first.game().c_str()) != 0) _exit(120);
+    setenv("VELUNE_HEADLESS", "1", 1);
+    execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  // Its settings appear once its window exists and listens.
+  for (int i = 0; i < 2000 && !fs::exists(first.game() / "system.dat"); ++i) platform::SleepMs(5);
+  bool started = fs::exists(first.game() / "system.dat");
+
+  fs::path shots = second.game() / "shots";
+  fs::create_directories(shots);
+  int code = second.Run("VELUNE_MAX_FRAMES=3 VELUNE_CAPTURE=" + shots.string() + " VELUNE_CAPTURE_FRAMES=1");
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+
+  ASSERT_TRUE(started);
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(fs::exists(second.game() / "system.dat"));
+  EXPECT_FALSE(fs::exists(shots / "frame-000001.png"));
+}
+
+TEST(GameStartTest, LockHeldWithoutAWindowStartsNormally) {
+  GameFolder folder;
+  // This process holds the title's lock but has no window of it, so nobody answers.
+  bool exists = true;
+  ASSERT_TRUE(platform::CreateInstanceLock(folder.title(), exists));
+  ASSERT_FALSE(exists);
+  ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=2"), 0);
+  EXPECT_TRUE(fs::exists(folder.game() / "system.dat"));
+}
+
+}  // namespace
