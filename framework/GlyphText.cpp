@@ -26,7 +26,7 @@ bool CGlyphText::Init() {
     sprites_[k].Setup(0, 0, kGlyphCellSize, kGlyphCellSize, column / 8, row / 8, (column + 1) / 8, (row + 1) / 8,
                       &texture_);
   }
-  texture_.Create(g_Device, kTextureSide, kTextureSide, kFormatA4R4G4B4);
+  texture_.Create(g_Device, kTextureSide, kTextureSide, platform::Format::A4R4G4B4);
   if (!dc_) dc_ = platform::CreateCompatibleDc(nullptr);
   cell_.Create(kGlyphCellSize, kGlyphCellSize);
   glyphColor_ = 0x0FFF;

@@ -14,6 +14,10 @@ constexpr float kDegreesToRadians = 0.01745328f;
 
 int Clamp(int a) { return a < 0 ? 0 : (a > 255 ? 255 : a); }
 
+void SetBlend(platform::Device* device, platform::RenderState state, platform::Blend blend) {
+  device->SetRenderState(state, static_cast<uint32_t>(blend));
+}
+
 }  // namespace
 
 int CSprite::Setup(float x, float y, float width, float height, float left, float top, float right, float bottom,
@@ -103,24 +107,24 @@ platform::HResult CSprite::Submit(platform::Device* device) {
   }
   switch (blendMode_) {
     case 0:
-      device->SetRenderState(platform::kRsSrcBlend, platform::kBlendSrcAlpha);
-      device->SetRenderState(platform::kRsDestBlend, platform::kBlendInvSrcAlpha);
+      SetBlend(device, platform::RenderState::SrcBlend, platform::Blend::SrcAlpha);
+      SetBlend(device, platform::RenderState::DestBlend, platform::Blend::InvSrcAlpha);
       break;
     case 1:
-      device->SetRenderState(platform::kRsSrcBlend, platform::kBlendZero);
-      device->SetRenderState(platform::kRsDestBlend, platform::kBlendInvSrcAlpha);
+      SetBlend(device, platform::RenderState::SrcBlend, platform::Blend::Zero);
+      SetBlend(device, platform::RenderState::DestBlend, platform::Blend::InvSrcAlpha);
       break;
     case 2:
-      device->SetRenderState(platform::kRsSrcBlend, platform::kBlendSrcAlpha);
-      device->SetRenderState(platform::kRsDestBlend, platform::kBlendOne);
+      SetBlend(device, platform::RenderState::SrcBlend, platform::Blend::SrcAlpha);
+      SetBlend(device, platform::RenderState::DestBlend, platform::Blend::One);
       break;
     case 3:
-      device->SetRenderState(platform::kRsSrcBlend, platform::kBlendOne);
-      device->SetRenderState(platform::kRsDestBlend, platform::kBlendOne);
+      SetBlend(device, platform::RenderState::SrcBlend, platform::Blend::One);
+      SetBlend(device, platform::RenderState::DestBlend, platform::Blend::One);
       break;
     default: break;
   }
-  return device->DrawPrimitiveUP(platform::kPrimitiveTriangleStrip, 2, vertices_, sizeof(SpriteVertex));
+  return device->DrawPrimitiveUP(platform::PrimitiveType::TriangleStrip, 2, vertices_, sizeof(SpriteVertex));
 }
 
 bool CSprite::Draw(platform::Device* device, float x, float y, float width, float height) {

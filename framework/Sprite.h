@@ -3,7 +3,7 @@
 // every picture, tile, button, glyph and cursor of the game is drawn as one.
 #include <cstdint>
 
-#include "platform/gfx/Device.h"
+#include "platform/gfx/Gfx.h"
 
 class CTexture;
 

@@ -57,11 +57,11 @@ CTEXTBOX::~CTEXTBOX() { ReleaseGDI(); }
 bool CTEXTBOX::Create() {
   CImage32 bg1;
   if (bg1.LoadPNG("textbox\\textbox_bg1.png", g_SystemPack) != 0) LogAt(2, "textbox_bg1.png Load failed.", kSource, 0);
-  bg1_.Create(g_Device, kTextureSide, kTextureSide, kFormatA8R8G8B8);
+  bg1_.Create(g_Device, kTextureSide, kTextureSide, platform::Format::A8R8G8B8);
   UploadWhole(bg1_, bg1);
   if (bg2Image_.LoadPNG("textbox\\textbox_bg2.png", g_SystemPack) != 0)
     LogAt(2, "textbox_bg2.png Load failed.", kSource, 0);
-  bg2_.Create(g_Device, kTextureSide, kTextureSide, kFormatA8R8G8B8);
+  bg2_.Create(g_Device, kTextureSide, kTextureSide, platform::Format::A8R8G8B8);
   UploadWhole(bg2_, bg2Image_);
 
   for (int c = 0; c < kPanelColumns; ++c)
@@ -84,13 +84,13 @@ bool CTEXTBOX::Create() {
 
   cacheAImage_.Create(kTextureSide, kTextureSide);
   cacheAImage_.Fill(0);
-  cacheA_.Create(g_Device, kTextureSide, kTextureSide, kFormatA4R4G4B4);
+  cacheA_.Create(g_Device, kTextureSide, kTextureSide, platform::Format::A4R4G4B4);
   UploadWhole(cacheA_, cacheAImage_);
   cacheBImage_.Create(kTextureSide, kTextureSide);
   cacheBImage_.Fill(0);
   if (cacheBImage_.LoadPNG("textbox\\text_table1.png", g_SystemPack) != 0)
     LogAt(2, "text_table1.png Load failed.", kSource, 0);
-  cacheB_.Create(g_Device, kTextureSide, kTextureSide, kFormatA4R4G4B4);
+  cacheB_.Create(g_Device, kTextureSide, kTextureSide, platform::Format::A4R4G4B4);
   UploadWhole(cacheB_, cacheBImage_);
   cellImage_.Create(kGlyphCellSize, kGlyphCellSize);
 

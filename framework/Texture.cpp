@@ -7,15 +7,16 @@
 
 namespace {
 
-int BytesPerTexel(uint32_t format) {
+int BytesPerTexel(platform::Format format) {
+  using platform::Format;
   switch (format) {
-    case kFormatA8R8G8B8:
-    case kFormatX8R8G8B8: return 4;
-    case kFormatR5G6B5:
-    case kFormatA1R5G5B5:
-    case kFormatA4R4G4B4:
-    case kFormatA8P8: return 2;
-    case kFormatP8: return 1;
+    case Format::A8R8G8B8:
+    case Format::X8R8G8B8: return 4;
+    case Format::R5G6B5:
+    case Format::A1R5G5B5:
+    case Format::A4R4G4B4:
+    case Format::A8P8: return 2;
+    case Format::P8: return 1;
     default: return 0;
   }
 }
@@ -34,14 +35,15 @@ const char* FailureTitle(platform::HResult hr) {
 
 }  // namespace
 
-bool CTexture::Create(platform::Device* device, int width, int height, uint32_t format) {
+bool CTexture::Create(platform::Device* device, int width, int height, platform::Format format) {
   // The sprites remember holders, not textures: a holder made anew must be bound anew.
   if (g_LastTexture == this) g_LastTexture = nullptr;
   // A format without a texel size is refused before a texture is made for it.
   const int bytesPerTexel = BytesPerTexel(format);
-  if (!device || bytesPerTexel == 0) return false;
+  if (!device || bytesPerTexel == 0 || width <= 0 || height <= 0) return false;
   platform::Texture* texture = nullptr;
-  const platform::HResult hr = device->CreateTexture(width, height, 1, 0, format, platform::kPoolManaged, &texture);
+  const platform::HResult hr = device->CreateTexture(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, 0, format,
+                                                   platform::Pool::Managed, &texture);
   if (hr != platform::kOk || !texture) {
     if (const char* title = FailureTitle(hr)) platform::MessageBox(nullptr, "", title, platform::kMbOk);
     return false;

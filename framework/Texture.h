@@ -2,17 +2,7 @@
 // A held Direct3D texture of one level in the managed pool, filled from pictures in memory.
 #include <cstdint>
 
-#include "platform/gfx/Device.h"
-
-// Direct3D format numbers the game uses.
-constexpr uint32_t kFormatA8R8G8B8 = 21;
-constexpr uint32_t kFormatX8R8G8B8 = 22;
-constexpr uint32_t kFormatR5G6B5 = 23;
-constexpr uint32_t kFormatX1R5G5B5 = 24;
-constexpr uint32_t kFormatA1R5G5B5 = 25;
-constexpr uint32_t kFormatA4R4G4B4 = 26;
-constexpr uint32_t kFormatA8P8 = 40;
-constexpr uint32_t kFormatP8 = 41;
+#include "platform/gfx/Gfx.h"
 
 class CTexture {
  public:
@@ -22,7 +12,7 @@ class CTexture {
   CTexture& operator=(const CTexture&) = delete;
 
   // One level, usage 0, managed pool. Does not release a texture already held.
-  bool Create(platform::Device* device, int width, int height, uint32_t format);
+  bool Create(platform::Device* device, int width, int height, platform::Format format);
   // Copies a whole image of the texture's size (rows of width texels); 0, or -1 when nothing
   // was created.
   int Upload(const void* pixels);

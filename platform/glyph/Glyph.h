@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DrawTextFormat.h"
 #include "platform/Geometry.h"
 
 namespace platform {
@@ -20,7 +21,6 @@ constexpr ColorRef MakeRgb(unsigned r, unsigned g, unsigned b) {
 }
 
 constexpr uint32_t kGdiError = 0xFFFFFFFFu;
-constexpr uint8_t kShiftJisCharset = 128;
 
 class GdiObject {
  public:
@@ -183,19 +183,6 @@ ColorRef SetTextColor(Dc dc, ColorRef color);  // answer: the previous colour
 ColorRef SetBkColor(Dc dc, ColorRef color);
 int SetBkMode(Dc dc, int mode);  // answer: the previous mode, 0 for an unknown mode
 
-enum DrawTextFormat : unsigned {
-  kDtLeft = 0x0000,
-  kDtCenter = 0x0001,
-  kDtRight = 0x0002,
-  kDtVCenter = 0x0004,
-  kDtBottom = 0x0008,
-  kDtWordBreak = 0x0010,
-  kDtSingleLine = 0x0020,
-  kDtNoClip = 0x0100,
-  kDtCalcRect = 0x0400,
-  kDtNoPrefix = 0x0800,
-  kDtEndEllipsis = 0x8000,
-};
 // Draws Shift-JIS text (length -1: up to the NUL) into rect with the selected font, text colour
 // and background mode. Lines end at "\n" ("\r\n"); word breaks at blanks and between double-byte
 // characters; a line too wide for the rectangle ends in "..." with kDtEndEllipsis. Answers the

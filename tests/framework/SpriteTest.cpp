@@ -11,11 +11,13 @@ namespace {
 
 using velune_test::FakeDevice;
 
+uint32_t B(platform::Blend b) { return static_cast<uint32_t>(b); }
+
 class SpriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_LastTexture = nullptr;
-    ASSERT_TRUE(texture.Create(&device, 256, 256, kFormatA8R8G8B8));
+    ASSERT_TRUE(texture.Create(&device, 256, 256, platform::Format::A8R8G8B8));
   }
   void TearDown() override { g_LastTexture = nullptr; }
   FakeDevice device;
@@ -67,11 +69,11 @@ TEST_F(SpriteTest, BlendModesSetTheirFactorsAndOthersLeaveThem) {
   struct Case {
     int mode;
     uint32_t src, dest;
-  } cases[] = {{0, platform::kBlendSrcAlpha, platform::kBlendInvSrcAlpha},
-               {1, platform::kBlendZero, platform::kBlendInvSrcAlpha},
-               {2, platform::kBlendSrcAlpha, platform::kBlendOne},
-               {3, platform::kBlendOne, platform::kBlendOne},
-               {7, platform::kBlendOne, platform::kBlendOne}};  // left as mode 3 set them
+  } cases[] = {{0, B(platform::Blend::SrcAlpha), B(platform::Blend::InvSrcAlpha)},
+               {1, B(platform::Blend::Zero), B(platform::Blend::InvSrcAlpha)},
+               {2, B(platform::Blend::SrcAlpha), B(platform::Blend::One)},
+               {3, B(platform::Blend::One), B(platform::Blend::One)},
+               {7, B(platform::Blend::One), B(platform::Blend::One)}};  // left as mode 3 set them
   CSprite s;
   s.Setup(0, 0, 8, 8, 0, 0, 1, 1, &texture);
   for (const Case& c : cases) {
@@ -104,7 +106,7 @@ TEST_F(SpriteTest, SameTextureIsBoundOnceUntilSomethingElseBindsStageZero) {
   // A holder released and created again while remembered binds its new texture.
   platform::Texture* old = texture.GetTexture();
   texture.ReleaseInterface();
-  ASSERT_TRUE(texture.Create(&device, 256, 256, kFormatA8R8G8B8));
+  ASSERT_TRUE(texture.Create(&device, 256, 256, platform::Format::A8R8G8B8));
   ASSERT_NE(texture.GetTexture(), old);
   a.Draw(&device, 0, 0, 8, 8);
   EXPECT_EQ(device.draws.back().texture, texture.GetTexture());
@@ -136,15 +138,15 @@ TEST(TextureTest, CreateRefusesUnknownFormatsAndFailuresWithoutAHolder) {
   setenv("VELUNE_MSGBOX", "ok", 1);
   FakeDevice device;
   CTexture t;
-  EXPECT_FALSE(t.Create(&device, 16, 16, kFormatX1R5G5B5));
+  EXPECT_FALSE(t.Create(&device, 16, 16, platform::Format::X1R5G5B5));
   EXPECT_TRUE(device.textures.empty()) << "nothing is made for a format without a texel size";
-  EXPECT_TRUE(t.Create(&device, 16, 16, kFormatP8));
+  EXPECT_TRUE(t.Create(&device, 16, 16, platform::Format::P8));
   EXPECT_EQ(t.GetBytesPerTexel(), 1);
   t.ReleaseInterface();
   EXPECT_EQ(t.Upload("x"), -1);
   for (platform::HResult hr : {platform::kErrOutOfVideoMemory, platform::kErrInvalidCall, platform::HResult{-1}}) {
     device.failWith = hr;
-    EXPECT_FALSE(t.Create(&device, 16, 16, kFormatA4R4G4B4));
+    EXPECT_FALSE(t.Create(&device, 16, 16, platform::Format::A4R4G4B4));
     EXPECT_EQ(t.UploadRect("xx", 0, 0, 1, 1), -1);
   }
   unsetenv("VELUNE_MSGBOX");
@@ -154,7 +156,7 @@ TEST(TextureTest, UploadsRowByRowIntoAWiderPitch) {
   FakeDevice device;
   device.pitchPadding = 8;
   CTexture t;
-  ASSERT_TRUE(t.Create(&device, 4, 3, kFormatA4R4G4B4));
+  ASSERT_TRUE(t.Create(&device, 4, 3, platform::Format::A4R4G4B4));
   std::vector<uint16_t> image(4 * 3);  // exactly the image: reading past it would be caught
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint16_t>(0x100 + i);
   ASSERT_EQ(t.Upload(image.data()), 0);

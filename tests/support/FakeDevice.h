@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/Sprite.h"
-#include "platform/gfx/Device.h"
+#include "platform/gfx/Gfx.h"
 
 namespace velune_test {
 
@@ -15,14 +15,17 @@ class FakeTexture : public platform::Texture {
   FakeTexture(int width, int height, int bytesPerTexel, int padding)
       : width(width), height(height), pitch(width * bytesPerTexel + padding),
         memory(static_cast<size_t>(pitch) * height, 0xCD) {}
-  platform::HResult LockRect(unsigned, platform::LockedRect* out, const void*, uint32_t) override {
+  platform::HResult LockRect(uint32_t, platform::LockedRect* out, const platform::Rect*, uint32_t) override {
     out->pitch = pitch;
     out->bits = memory.data();
     ++locks;
     return platform::kOk;
   }
-  platform::HResult UnlockRect(unsigned) override { return platform::kOk; }
-  void Release() override { released = true; }
+  platform::HResult UnlockRect(uint32_t) override { return platform::kOk; }
+  uint32_t Release() override {
+    released = true;
+    return 0;
+  }
   uint16_t Texel16(int x, int y) const {
     uint16_t v;
     std::memcpy(&v, memory.data() + static_cast<size_t>(y) * pitch + 2 * x, 2);
@@ -43,25 +46,28 @@ struct DrawCall {
 
 class FakeDevice : public platform::Device {
  public:
-  platform::HResult CreateTexture(int width, int height, unsigned, uint32_t, uint32_t format, uint32_t,
-                                  platform::Texture** out) override {
+  platform::HResult CreateTexture(uint32_t width, uint32_t height, uint32_t, uint32_t, platform::Format format,
+                                  platform::Pool, platform::Texture** out) override {
     if (failWith != platform::kOk) return failWith;
-    const int bpt = format == 21 || format == 22 ? 4 : (format == 41 ? 1 : 2);
-    textures.push_back(std::make_unique<FakeTexture>(width, height, bpt, pitchPadding));
+    using platform::Format;
+    const int bpt = format == Format::A8R8G8B8 || format == Format::X8R8G8B8 ? 4 : (format == Format::P8 ? 1 : 2);
+    textures.push_back(
+        std::make_unique<FakeTexture>(static_cast<int>(width), static_cast<int>(height), bpt, pitchPadding));
     *out = textures.back().get();
     return platform::kOk;
   }
-  platform::HResult SetTexture(unsigned, platform::Texture* texture) override {
+  platform::HResult SetTexture(uint32_t, platform::Texture* texture) override {
     bound = texture;
     binds.push_back(texture);
     return platform::kOk;
   }
-  platform::HResult SetRenderState(uint32_t state, uint32_t value) override {
-    states[state] = value;
+  platform::HResult SetRenderState(platform::RenderState state, uint32_t value) override {
+    states[static_cast<uint32_t>(state)] = value;
     return platform::kOk;
   }
-  platform::HResult DrawPrimitiveUP(uint32_t, unsigned, const void* vertices, unsigned) override {
-    DrawCall call{bound, states[platform::kRsSrcBlend], states[platform::kRsDestBlend], {}};
+  platform::HResult DrawPrimitiveUP(platform::PrimitiveType, uint32_t, const void* vertices, uint32_t) override {
+    DrawCall call{bound, states[static_cast<uint32_t>(platform::RenderState::SrcBlend)],
+                  states[static_cast<uint32_t>(platform::RenderState::DestBlend)], {}};
     std::memcpy(call.vertices, vertices, sizeof call.vertices);
     draws.push_back(call);
     return drawResult;
