@@ -27,7 +27,6 @@ constexpr int kTransitionColumns = 50;
 constexpr int kTransitionRows = 8;
 constexpr int kNameCellFirst = 40;
 constexpr int kCursorCellFirst = 26;
-constexpr int kCursorFirstDelayMs = 3;
 // The special-glyph entry: a 4-bit BMP whose pixels follow the file header, the info header and
 // 16 palette entries.
 constexpr size_t kSpecialGlyphPixelsAt = 118;

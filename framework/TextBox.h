@@ -20,6 +20,7 @@ constexpr int kTextBoxPanelTiles = 100;
 constexpr int kTextBoxTransitionTiles = 400;
 constexpr int kTextBoxCursorFrames = 14;
 constexpr int kTextBoxCursorFrameMs = 33;
+constexpr int kTextBoxCursorFirstFrameMs = 3;  // from showing the cursor to its first change
 
 // ◆文字数制限オーバー◆ and ◆文字数オーバー
 extern const char kTextBoxLineOverflow[];
@@ -57,7 +58,7 @@ class CTEXTBOX {
   }
   void ShowWaitCursor(bool flag) {
     waitCursor_ = flag ? 1 : 0;
-    frameTimer_ = 3;
+    frameTimer_ = kTextBoxCursorFirstFrameMs;
   }
   bool IsWaitCursorShown() const { return waitCursor_ != 0; }
   void SetNameVisible(bool flag) { nameVisible_ = flag ? 1 : 0; }
