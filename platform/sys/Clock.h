@@ -6,12 +6,13 @@
 // Virtual time runs one platform thread at a time. The thread that first sleeps, waits,
 // joins or creates a thread is registered as "main" and holds the turn; every thread made by
 // Thread::Create is registered at creation. A thread gives up its turn only inside a sleep,
-// wait or join whose time-out is not 0 (WaitFrameBoundary included), or when it ends; the
-// runnable threads then take turns in creation order. When every thread is blocked the clock
-// jumps to the earliest deadline, else to the earliest NextInstant of the clock listeners;
-// with neither the run ends (status 1) with a message naming the blocked threads. A thread
-// that runs VELUNE_WATCHDOG_S seconds of processor time (default 10) without giving up its
-// turn ends the run the same way.
+// wait or join whose time-out is not 0 (WaitFrameBoundary included; also when the object
+// is signalled already), or when it ends; the runnable threads then take turns in creation
+// order, starting after the one that gave up the turn (which runs again only when nobody
+// else can). When every thread is blocked the clock jumps to the earliest deadline, else to
+// the earliest NextInstant of the clock listeners; with neither the run ends (status 1) with
+// a message naming the blocked threads. A thread that runs VELUNE_WATCHDOG_S seconds of
+// processor time (default 10) without giving up its turn ends the run the same way.
 #include <cstdint>
 #include <optional>
 
@@ -47,7 +48,7 @@ void WaitFrameBoundary();
 // told each instant the clock reaches, before any waiter is woken, and it can name the next
 // instant at which it will signal an event, for when every thread waits without a deadline.
 // Both are called by the thread holding the turn, with no lock of the layer held, so they
-// may Set events. An instant not after the current clock counts as the next millisecond.
+// may Set events; they must not sleep or wait. An instant not after the current clock counts as the next millisecond.
 // Listeners are used in virtual time only; UseVirtualTime and UseRealTime drop them.
 class ClockListener {
  public:

@@ -180,8 +180,19 @@ void StartWatchdog(Core& core) {
   }
 }
 
+// A fork (a test's child) takes the lock with it, so no other thread holds it at that
+// moment; the child has no watchdog until virtual time starts again.
+void LockBeforeFork() { GetCore().mutex.lock(); }
+void UnlockInParent() { GetCore().mutex.unlock(); }
+void UnlockInChild() {
+  Core& core = GetCore();
+  core.watchdogStarted = false;
+  core.mutex.unlock();
+}
+
 Core& MakeCore() {
   Core& core = *new Core;
+  pthread_atfork(LockBeforeFork, UnlockInParent, UnlockInChild);
   core.realStart.store(SteadyNow());
   if (const char* text = std::getenv("VELUNE_STEP_MS")) {
     std::optional<uint64_t> step = ParseCount(text);
