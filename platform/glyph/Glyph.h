@@ -211,8 +211,7 @@ class GlyphSource {
   // sjisCode as GetGlyphOutlineSjis got it, ch its Unicode character.
   virtual bool Glyph(const LogFont& font, unsigned sjisCode, char32_t ch, GlyphImage* out) = 0;
 };
-// nullptr returns to the font files. Fonts created before keep their glyphs cached; create
-// fonts after setting the source.
+// While a source is set every font asks it for metrics and glyphs; nullptr returns to the font files.
 void SetGlyphSourceForTesting(GlyphSource* source);
 
 }  // namespace platform
