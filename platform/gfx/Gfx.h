@@ -12,6 +12,7 @@
 //
 // Result codes keep their Direct3D values, which the game's result logger names.
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,6 +31,7 @@ constexpr HResult kErrUnexpected = static_cast<HResult>(0x8000FFFFu);
 constexpr HResult kErrOutOfMemory = static_cast<HResult>(0x8007000Eu);
 constexpr HResult kErrInvalidArg = static_cast<HResult>(0x80070057u);
 constexpr HResult kErrOutOfVideoMemory = static_cast<HResult>(0x8876017Cu);
+constexpr HResult kErrNotFound = static_cast<HResult>(0x88760866u);
 constexpr HResult kErrDeviceLost = static_cast<HResult>(0x88760868u);
 constexpr HResult kErrDeviceNotReset = static_cast<HResult>(0x88760869u);
 constexpr HResult kErrNotAvailable = static_cast<HResult>(0x8876086Au);
@@ -311,6 +313,7 @@ struct GfxTestHooks {
   bool failDisplayMode = false;     // GetAdapterDisplayMode answers kErrNotAvailable
   bool (*acceptDevice)(DeviceType type, uint32_t behaviorFlags) = nullptr;  // null: accept all
   HResult createTextureResult = kOk;  // a failure code here fails every CreateTexture with it
+  bool rectangleFastPath = true;      // false: axis-aligned quads take the generic path too
 };
 void SetGfxTestHooks(const GfxTestHooks& hooks);
 
@@ -399,24 +402,15 @@ class Device : public RefCounted {
   virtual HResult SetRenderTarget(uint32_t index, Surface* surface);
   virtual HResult GetRenderTarget(uint32_t index, Surface** surface) const;
   virtual HResult SetDepthStencilSurface(Surface* surface);  // null: no depth buffer
-  virtual HResult GetDepthStencilSurface(Surface** surface) const;  // kErrNotAvailable without one
+  virtual HResult GetDepthStencilSurface(Surface** surface) const;  // kErrNotFound without one
   virtual HResult GetBackBuffer(uint32_t swapChain, uint32_t index, uint32_t type, Surface** surface) const;
 
  protected:
   Device() = default;
 };
 
-inline uint32_t FloatBits(float f) {
-  uint32_t u;
-  static_assert(sizeof u == sizeof f);
-  __builtin_memcpy(&u, &f, sizeof u);
-  return u;
-}
-inline float BitsFloat(uint32_t u) {
-  float f;
-  __builtin_memcpy(&f, &u, sizeof f);
-  return f;
-}
+inline uint32_t FloatBits(float f) { return std::bit_cast<uint32_t>(f); }
+inline float BitsFloat(uint32_t u) { return std::bit_cast<float>(u); }
 
 // Reads a surface of any kind (back buffer, render target, texture level, depth surface)
 // as 32-bit values: colour surfaces as A8R8G8B8 (alpha 0xFF for X8 formats), depth as 0..65535.

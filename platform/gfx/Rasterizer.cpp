@@ -1,0 +1,498 @@
+#include "platform/gfx/Rasterizer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+constexpr int64_t kSub = 256;             // sub-pixel steps per pixel
+constexpr double kMaxCoordinate = 32767;  // keeps every edge product inside 48 bits
+
+std::atomic<bool> g_rectangleFastPath{true};
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+int64_t Snap(double v) {
+  if (!(v > -kMaxCoordinate)) v = -kMaxCoordinate;  // NaN too
+  if (v > kMaxCoordinate) v = kMaxCoordinate;
+  return static_cast<int64_t>(std::floor(v * kSub + 0.5));
+}
+
+enum Attribute { kRed, kGreen, kBlue, kAlpha, kSpecRed, kSpecGreen, kSpecBlue, kU, kV, kAttributeCount };
+
+// value(px, py) = c + ax (px - rx) + ay (py - ry)
+struct Plane {
+  double c = 0, ax = 0, ay = 0;
+};
+
+struct Setup {
+  int64_t X[3], Y[3];
+  int64_t edx[3], edy[3], bias[3];
+  int rx, ry;
+  int rowMin, rowMax, colMin, colMax;  // inclusive, inside the clip
+  bool perspective;
+  bool magnify;
+  Plane z, q;
+  Plane attr[kAttributeCount];
+};
+
+struct PlaneBuilder {
+  double x0, y0, x10, y10, x20, y20, det, rx, ry;
+  Plane Build(double a0, double a1, double a2) const {
+    const double d1 = a1 - a0, d2 = a2 - a0;
+    Plane p;
+    p.ax = (d1 * y20 - d2 * y10) / det;
+    p.ay = (d2 * x10 - d1 * x20) / det;
+    p.c = a0 + p.ax * (rx - x0) + p.ay * (ry - y0);
+    return p;
+  }
+};
+
+double AttributeOf(const RasterVertex& v, int a) {
+  switch (a) {
+    case kRed:
+    case kGreen:
+    case kBlue:
+    case kAlpha:
+      return v.color[a - kRed];
+    case kSpecRed:
+    case kSpecGreen:
+    case kSpecBlue:
+      return v.specular[a - kSpecRed];
+    case kU:
+      return v.u;
+    default:
+      return v.v;
+  }
+}
+
+bool NeedsTexture(const PixelPipeline& p) {
+  if (!p.texture) return false;
+  const bool color = p.colorOp != TextureOp::Disable &&
+                     ((p.colorOp != TextureOp::SelectArg2 && p.colorArg1 == Arg::Texture) ||
+                      (p.colorOp != TextureOp::SelectArg1 && p.colorArg2 == Arg::Texture));
+  const bool alpha = p.alphaOp != TextureOp::Disable &&
+                     ((p.alphaOp != TextureOp::SelectArg2 && p.alphaArg1 == Arg::Texture) ||
+                      (p.alphaOp != TextureOp::SelectArg1 && p.alphaArg2 == Arg::Texture));
+  return color || alpha;
+}
+
+// False when the triangle is culled, has no area or lies outside the clip.
+bool SetUp(const PixelPipeline& p, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, Setup& s) {
+  const RasterVertex* v[3] = {&a, &b, &c};
+  for (int i = 0; i < 3; ++i) {
+    s.X[i] = Snap(v[i]->x);
+    s.Y[i] = Snap(v[i]->y);
+  }
+  int64_t area = (s.X[1] - s.X[0]) * (s.Y[2] - s.Y[0]) - (s.X[2] - s.X[0]) * (s.Y[1] - s.Y[0]);
+  if (area == 0) return false;
+  // Positive area is clockwise on the screen (y points down).
+  if ((p.cull == Cull::Ccw && area < 0) || (p.cull == Cull::Cw && area > 0)) return false;
+  if (area < 0) {
+    std::swap(v[1], v[2]);
+    std::swap(s.X[1], s.X[2]);
+    std::swap(s.Y[1], s.Y[2]);
+    area = -area;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    s.edx[i] = s.X[j] - s.X[i];
+    s.edy[i] = s.Y[j] - s.Y[i];
+    const bool topLeft = s.edy[i] < 0 || (s.edy[i] == 0 && s.edx[i] > 0);
+    s.bias[i] = topLeft ? 0 : 1;
+  }
+  const int64_t minX = std::min({s.X[0], s.X[1], s.X[2]}), maxX = std::max({s.X[0], s.X[1], s.X[2]});
+  const int64_t minY = std::min({s.Y[0], s.Y[1], s.Y[2]}), maxY = std::max({s.Y[0], s.Y[1], s.Y[2]});
+  s.colMin = static_cast<int>(std::max<int64_t>(p.clipLeft, CeilDiv(minX, kSub)));
+  s.colMax = static_cast<int>(std::min<int64_t>(p.clipRight - 1, FloorDiv(maxX, kSub)));
+  s.rowMin = static_cast<int>(std::max<int64_t>(p.clipTop, CeilDiv(minY, kSub)));
+  s.rowMax = static_cast<int>(std::min<int64_t>(p.clipBottom - 1, FloorDiv(maxY, kSub)));
+  if (s.colMin > s.colMax || s.rowMin > s.rowMax) return false;
+
+  PlaneBuilder pb;
+  pb.x0 = static_cast<double>(s.X[0]) / kSub;
+  pb.y0 = static_cast<double>(s.Y[0]) / kSub;
+  pb.x10 = static_cast<double>(s.X[1] - s.X[0]) / kSub;
+  pb.y10 = static_cast<double>(s.Y[1] - s.Y[0]) / kSub;
+  pb.x20 = static_cast<double>(s.X[2] - s.X[0]) / kSub;
+  pb.y20 = static_cast<double>(s.Y[2] - s.Y[0]) / kSub;
+  pb.det = static_cast<double>(area) / (kSub * kSub);
+  s.rx = static_cast<int>(std::floor(pb.x0));
+  s.ry = static_cast<int>(std::floor(pb.y0));
+  pb.rx = s.rx;
+  pb.ry = s.ry;
+
+  s.z = pb.Build(v[0]->z, v[1]->z, v[2]->z);
+  s.q = pb.Build(v[0]->rhw, v[1]->rhw, v[2]->rhw);
+  s.perspective = !(v[0]->rhw == v[1]->rhw && v[1]->rhw == v[2]->rhw) && v[0]->rhw > 0 && v[1]->rhw > 0 &&
+                  v[2]->rhw > 0;
+  for (int k = 0; k < kAttributeCount; ++k) {
+    double a0 = AttributeOf(*v[0], k), a1 = AttributeOf(*v[1], k), a2 = AttributeOf(*v[2], k);
+    if (s.perspective) {
+      a0 *= v[0]->rhw;
+      a1 *= v[1]->rhw;
+      a2 *= v[2]->rhw;
+    }
+    s.attr[k] = pb.Build(a0, a1, a2);
+  }
+  s.magnify = true;
+  if (p.texture) {
+    const Plane pu = pb.Build(v[0]->u, v[1]->u, v[2]->u), pv = pb.Build(v[0]->v, v[1]->v, v[2]->v);
+    const double w = p.texture->width, h = p.texture->height;
+    const double footprint =
+        std::max({std::fabs(pu.ax) * w, std::fabs(pu.ay) * w, std::fabs(pv.ax) * h, std::fabs(pv.ay) * h});
+    s.magnify = footprint <= 1.0 + 1e-6;
+  }
+  return true;
+}
+
+// The covered columns of a row, inclusive; empty when first > last.
+void RowSpan(const Setup& s, int py, int& first, int& last) {
+  int64_t lo = s.colMin, hi = s.colMax;
+  const int64_t PY = static_cast<int64_t>(py) * kSub;
+  for (int i = 0; i < 3; ++i) {
+    const int64_t c = s.edx[i] * (PY - s.Y[i]) + s.edy[i] * s.X[i] - s.bias[i];
+    if (s.edy[i] == 0) {
+      if (c < 0) hi = lo - 1;
+    } else if (s.edy[i] < 0) {
+      lo = std::max(lo, CeilDiv(-c, -s.edy[i] * kSub));
+    } else {
+      hi = std::min(hi, FloorDiv(c, s.edy[i] * kSub));
+    }
+  }
+  first = static_cast<int>(lo);
+  last = static_cast<int>(hi);
+}
+
+int ToByte(double v) {
+  if (!(v > 0)) return 0;
+  if (v >= 255) return 255;
+  return static_cast<int>(v + 0.5);
+}
+
+inline uint32_t Mul255(uint32_t a, uint32_t b) {
+  const uint32_t t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+int AddressOf(Address mode, int64_t i, int size) {
+  switch (mode) {
+    case Address::Clamp:
+      return static_cast<int>(std::clamp<int64_t>(i, 0, size - 1));
+    case Address::Mirror: {
+      int64_t m = i % (2 * size);
+      if (m < 0) m += 2 * size;
+      return static_cast<int>(m < size ? m : 2 * size - 1 - m);
+    }
+    case Address::Border:
+      return i < 0 || i >= size ? -1 : static_cast<int>(i);
+    case Address::Wrap:
+      break;
+  }
+  int64_t m = i % size;
+  if (m < 0) m += size;
+  return static_cast<int>(m);
+}
+
+// A texture coordinate in 1/256 of a texel, with the half-texel offset taken off when asked.
+int64_t TexelFixed(double t, int size, bool centre) {
+  double f = t * size * 256.0 - (centre ? 128.0 : 0.0) + 0.5;
+  if (!(f > -1e15)) f = -1e15;
+  if (f > 1e15) f = 1e15;
+  return static_cast<int64_t>(std::floor(f));
+}
+
+uint32_t Fetch(const PixelPipeline& p, int x, int y) {
+  if (x < 0 || y < 0) return p.borderColor;
+  return p.texture->Texel(x, y);
+}
+
+uint32_t Sample(const PixelPipeline& p, bool magnify, double u, double v) {
+  const SoftSurface& t = *p.texture;
+  const Filter filter = magnify ? p.magFilter : p.minFilter;
+  if (filter != Filter::Linear) {
+    const int x = AddressOf(p.addressU, TexelFixed(u, t.width, false) >> 8, t.width);
+    const int y = AddressOf(p.addressV, TexelFixed(v, t.height, false) >> 8, t.height);
+    return Fetch(p, x, y);
+  }
+  const int64_t fu = TexelFixed(u, t.width, true), fv = TexelFixed(v, t.height, true);
+  const int64_t iu = fu >> 8, iv = fv >> 8;
+  const uint32_t wu = static_cast<uint32_t>(fu & 255), wv = static_cast<uint32_t>(fv & 255);
+  const int x0 = AddressOf(p.addressU, iu, t.width), x1 = AddressOf(p.addressU, iu + 1, t.width);
+  const int y0 = AddressOf(p.addressV, iv, t.height), y1 = AddressOf(p.addressV, iv + 1, t.height);
+  const uint32_t c00 = Fetch(p, x0, y0), c10 = Fetch(p, x1, y0), c01 = Fetch(p, x0, y1), c11 = Fetch(p, x1, y1);
+  if (wu == 0 && wv == 0) return c00;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t a = (c00 >> shift) & 255, b = (c10 >> shift) & 255, c = (c01 >> shift) & 255,
+                   d = (c11 >> shift) & 255;
+    const uint32_t top = a * (256 - wu) + b * wu, bottom = c * (256 - wu) + d * wu;
+    out |= ((top * (256 - wv) + bottom * wv + 32768) >> 16) << shift;
+  }
+  return out;
+}
+
+struct Rgba {
+  uint32_t r, g, b, a;
+};
+
+Rgba Unpack(uint32_t argb) { return {(argb >> 16) & 255, (argb >> 8) & 255, argb & 255, argb >> 24}; }
+
+Rgba ArgOf(Arg arg, const Rgba& diffuse, const Rgba& texel, const Rgba& factor, const Rgba& spec) {
+  switch (arg) {
+    case Arg::Texture:
+      return texel;
+    case Arg::TFactor:
+      return factor;
+    case Arg::Specular:
+      return spec;
+    case Arg::Diffuse:
+    case Arg::Current:
+      break;
+  }
+  return diffuse;
+}
+
+uint32_t Combine(TextureOp op, uint32_t a, uint32_t b, uint32_t fallback) {
+  switch (op) {
+    case TextureOp::Disable:
+      return fallback;
+    case TextureOp::SelectArg1:
+      return a;
+    case TextureOp::SelectArg2:
+      return b;
+    case TextureOp::Modulate:
+      return Mul255(a, b);
+    case TextureOp::Modulate2x:
+      return std::min<uint32_t>(255, 2 * Mul255(a, b));
+    case TextureOp::Modulate4x:
+      return std::min<uint32_t>(255, 4 * Mul255(a, b));
+    case TextureOp::Add:
+      return std::min<uint32_t>(255, a + b);
+  }
+  return fallback;
+}
+
+uint32_t Factor(Blend blend, uint32_t src, uint32_t dst, uint32_t srcAlpha, uint32_t dstAlpha, bool alphaChannel) {
+  switch (blend) {
+    case Blend::Zero:
+      return 0;
+    case Blend::One:
+      return 255;
+    case Blend::SrcColor:
+      return src;
+    case Blend::InvSrcColor:
+      return 255 - src;
+    case Blend::SrcAlpha:
+      return srcAlpha;
+    case Blend::InvSrcAlpha:
+      return 255 - srcAlpha;
+    case Blend::DestAlpha:
+      return dstAlpha;
+    case Blend::InvDestAlpha:
+      return 255 - dstAlpha;
+    case Blend::DestColor:
+      return dst;
+    case Blend::InvDestColor:
+      return 255 - dst;
+    case Blend::SrcAlphaSat:
+      return alphaChannel ? 255 : std::min(srcAlpha, 255 - dstAlpha);
+  }
+  return 0;
+}
+
+void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int last) {
+  if (first > last) return;
+  const bool texturing = NeedsTexture(p);
+  const double row = py - s.ry;
+  double base[kAttributeCount];
+  for (int k = 0; k < kAttributeCount; ++k) base[k] = s.attr[k].c + s.attr[k].ay * row;
+  const double zBase = s.z.c + s.z.ay * row, qBase = s.q.c + s.q.ay * row;
+  const Rgba factor = Unpack(p.textureFactor);
+  const Rgba fog = Unpack(p.fogColor);
+  const bool targetHasAlpha = p.target->format == Format::A8R8G8B8;
+  uint32_t* colorRow = p.target->Row32(py);
+  uint16_t* depthRow = p.depth ? p.depth->Row16(py) : nullptr;
+
+  for (int px = first; px <= last; ++px) {
+    const double dx = px - s.rx;
+    const uint32_t depth = QuantizeDepth(zBase + s.z.ax * dx);
+    if (depthRow && p.zTest && !CompareFunc(p.zFunc, depth, depthRow[px])) continue;
+
+    double scale = 1;
+    const double q = qBase + s.q.ax * dx;
+    if (s.perspective) scale = 1 / q;
+    auto at = [&](int k) { return (base[k] + s.attr[k].ax * dx) * scale; };
+
+    const Rgba diffuse{static_cast<uint32_t>(ToByte(at(kRed))), static_cast<uint32_t>(ToByte(at(kGreen))),
+                       static_cast<uint32_t>(ToByte(at(kBlue))), static_cast<uint32_t>(ToByte(at(kAlpha)))};
+    Rgba spec{0, 0, 0, 255};
+    if (p.specular)
+      spec = {static_cast<uint32_t>(ToByte(at(kSpecRed))), static_cast<uint32_t>(ToByte(at(kSpecGreen))),
+              static_cast<uint32_t>(ToByte(at(kSpecBlue))), 255};
+    Rgba texel{255, 255, 255, 255};
+    if (texturing) texel = Unpack(Sample(p, s.magnify, at(kU), at(kV)));
+
+    const Rgba c1 = ArgOf(p.colorArg1, diffuse, texel, factor, spec), c2 = ArgOf(p.colorArg2, diffuse, texel, factor, spec);
+    const Rgba a1 = ArgOf(p.alphaArg1, diffuse, texel, factor, spec), a2 = ArgOf(p.alphaArg2, diffuse, texel, factor, spec);
+    uint32_t r = Combine(p.colorOp, c1.r, c2.r, diffuse.r);
+    uint32_t g = Combine(p.colorOp, c1.g, c2.g, diffuse.g);
+    uint32_t b = Combine(p.colorOp, c1.b, c2.b, diffuse.b);
+    const uint32_t a = Combine(p.colorOp == TextureOp::Disable ? TextureOp::Disable : p.alphaOp, a1.a, a2.a, diffuse.a);
+    if (p.specular) {
+      r = std::min<uint32_t>(255, r + spec.r);
+      g = std::min<uint32_t>(255, g + spec.g);
+      b = std::min<uint32_t>(255, b + spec.b);
+    }
+    if (p.fog) {
+      const double d = p.fogOnEyeDepth ? 1 / q : zBase + s.z.ax * dx;
+      double f = 1;
+      switch (p.fogMode) {
+        case FogMode::Linear:
+          f = p.fogEnd == p.fogStart ? 1.0 : (p.fogEnd - d) / (p.fogEnd - p.fogStart);
+          break;
+        case FogMode::Exp:
+          f = std::exp(-p.fogDensity * d);
+          break;
+        case FogMode::Exp2:
+          f = std::exp(-(p.fogDensity * d) * (p.fogDensity * d));
+          break;
+        case FogMode::None:
+          break;
+      }
+      const uint32_t f255 = static_cast<uint32_t>(ToByte(f * 255));
+      r = (r * f255 + fog.r * (255 - f255) + 127) / 255;
+      g = (g * f255 + fog.g * (255 - f255) + 127) / 255;
+      b = (b * f255 + fog.b * (255 - f255) + 127) / 255;
+    }
+    if (p.alphaTest && !CompareFunc(p.alphaFunc, a, p.alphaRef)) continue;
+
+    const uint32_t src = a << 24 | r << 16 | g << 8 | b;
+    const uint32_t dst = targetHasAlpha ? colorRow[px] : (colorRow[px] | 0xFF000000u);
+    uint32_t out = p.blend ? BlendPixel(p, src, dst) : src;
+    if (!targetHasAlpha) out |= 0xFF000000u;
+    colorRow[px] = out;
+    if (depthRow && p.zWrite) depthRow[px] = static_cast<uint16_t>(depth);
+  }
+}
+
+void DrawSetUp(const PixelPipeline& p, const Setup& s) {
+  for (int py = s.rowMin; py <= s.rowMax; ++py) {
+    int first, last;
+    RowSpan(s, py, first, last);
+    ShadeSpan(p, s, py, first, last);
+  }
+}
+
+}  // namespace
+
+void SetRectangleFastPath(bool enabled) { g_rectangleFastPath = enabled; }
+
+bool CompareFunc(Cmp func, uint32_t value, uint32_t reference) {
+  switch (func) {
+    case Cmp::Never:
+      return false;
+    case Cmp::Less:
+      return value < reference;
+    case Cmp::Equal:
+      return value == reference;
+    case Cmp::LessEqual:
+      return value <= reference;
+    case Cmp::Greater:
+      return value > reference;
+    case Cmp::NotEqual:
+      return value != reference;
+    case Cmp::GreaterEqual:
+      return value >= reference;
+    case Cmp::Always:
+      break;
+  }
+  return true;
+}
+
+uint32_t BlendPixel(const PixelPipeline& p, uint32_t src, uint32_t dst) {
+  const uint32_t sa = src >> 24, da = dst >> 24;
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const bool alphaChannel = shift == 24;
+    const uint32_t s = (src >> shift) & 255, d = (dst >> shift) & 255;
+    const uint32_t fs = Factor(p.srcBlend, s, d, sa, da, alphaChannel);
+    const uint32_t fd = Factor(p.destBlend, s, d, sa, da, alphaChannel);
+    const int32_t ts = static_cast<int32_t>(s * fs), td = static_cast<int32_t>(d * fd);
+    int32_t v = 0;
+    switch (p.blendOp) {
+      case BlendOp::Subtract:
+        v = (ts - td + 127) / 255;
+        break;
+      case BlendOp::RevSubtract:
+        v = (td - ts + 127) / 255;
+        break;
+      case BlendOp::Min:
+        v = static_cast<int32_t>(std::min(s, d));
+        break;
+      case BlendOp::Max:
+        v = static_cast<int32_t>(std::max(s, d));
+        break;
+      case BlendOp::Add:
+        v = (ts + td + 127) / 255;
+        break;
+    }
+    out |= static_cast<uint32_t>(std::clamp(v, 0, 255)) << shift;
+  }
+  return out;
+}
+
+void DrawTriangle(const PixelPipeline& p, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+  Setup s;
+  if (SetUp(p, a, b, c, s)) DrawSetUp(p, s);
+}
+
+void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
+  Setup first, second;
+  const bool haveFirst = SetUp(p, v[0], v[1], v[2], first);
+  const bool haveSecond = SetUp(p, v[2], v[1], v[3], second);
+  int64_t X[4], Y[4];
+  for (int i = 0; i < 4; ++i) {
+    X[i] = Snap(v[i].x);
+    Y[i] = Snap(v[i].y);
+  }
+  // v1 and v2 opposite corners, v0 and v3 the other two.
+  const bool rectangle = g_rectangleFastPath && haveFirst && haveSecond && X[1] != X[2] && Y[1] != Y[2] &&
+                         ((X[0] == X[1] && Y[0] == Y[2] && X[3] == X[2] && Y[3] == Y[1]) ||
+                          (X[0] == X[2] && Y[0] == Y[1] && X[3] == X[1] && Y[3] == Y[2]));
+  if (!rectangle) {
+    if (haveFirst) DrawSetUp(p, first);
+    if (haveSecond) DrawSetUp(p, second);
+    return;
+  }
+  const int64_t left = std::min(X[1], X[2]), right = std::max(X[1], X[2]);
+  const int64_t top = std::min(Y[1], Y[2]), bottom = std::max(Y[1], Y[2]);
+  const int c0 = static_cast<int>(std::max<int64_t>(p.clipLeft, CeilDiv(left, kSub)));
+  const int c1 = static_cast<int>(std::min<int64_t>(p.clipRight - 1, CeilDiv(right, kSub) - 1));
+  const int r0 = static_cast<int>(std::max<int64_t>(p.clipTop, CeilDiv(top, kSub)));
+  const int r1 = static_cast<int>(std::min<int64_t>(p.clipBottom - 1, CeilDiv(bottom, kSub) - 1));
+  // Edge 1 of the first triangle is the diagonal whichever way its set-up turned it; the second
+  // triangle owns exactly the rectangle's pixels the first does not.
+  const int64_t edx = first.edx[1], edy = first.edy[1], ex = first.X[1], ey = first.Y[1], bias = first.bias[1];
+  for (int py = r0; py <= r1; ++py) {
+    const int64_t c = edx * (static_cast<int64_t>(py) * kSub - ey) + edy * ex - bias;
+    if (edy < 0) {
+      const int split = static_cast<int>(std::clamp<int64_t>(CeilDiv(-c, -edy * kSub), c0, c1 + 1));
+      ShadeSpan(p, second, py, c0, split - 1);
+      ShadeSpan(p, first, py, split, c1);
+    } else {
+      const int split = static_cast<int>(std::clamp<int64_t>(FloorDiv(c, edy * kSub), c0 - 1, c1));
+      ShadeSpan(p, first, py, c0, split);
+      ShadeSpan(p, second, py, split + 1, c1);
+    }
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,174 @@
+#include "platform/gfx/SoftSurface.h"
+
+namespace platform {
+
+int BytesPerTexel(Format format) {
+  switch (format) {
+    case Format::A8R8G8B8:
+    case Format::X8R8G8B8:
+      return 4;
+    case Format::R5G6B5:
+    case Format::X1R5G5B5:
+    case Format::A1R5G5B5:
+    case Format::A4R4G4B4:
+    case Format::A8P8:
+    case Format::D16:
+      return 2;
+    case Format::P8:
+      return 1;
+    case Format::Unknown:
+      break;
+  }
+  return 0;
+}
+
+bool IsColorFormat(Format format) { return format != Format::D16 && BytesPerTexel(format) != 0; }
+
+namespace {
+
+uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
+uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
+
+}  // namespace
+
+uint32_t DecodeTexel(Format format, const uint8_t* t) {
+  switch (format) {
+    case Format::A8R8G8B8:
+      return t[0] | t[1] << 8 | t[2] << 16 | static_cast<uint32_t>(t[3]) << 24;
+    case Format::X8R8G8B8:
+      return t[0] | t[1] << 8 | t[2] << 16 | 0xFF000000u;
+    case Format::R5G6B5: {
+      const uint32_t v = t[0] | t[1] << 8;
+      return 0xFF000000u | Expand5(v >> 11) << 16 | Expand6((v >> 5) & 63) << 8 | Expand5(v & 31);
+    }
+    case Format::X1R5G5B5:
+    case Format::A1R5G5B5: {
+      const uint32_t v = t[0] | t[1] << 8;
+      const uint32_t a = format == Format::X1R5G5B5 || (v & 0x8000) ? 0xFF000000u : 0;
+      return a | Expand5((v >> 10) & 31) << 16 | Expand5((v >> 5) & 31) << 8 | Expand5(v & 31);
+    }
+    case Format::A4R4G4B4: {
+      const uint32_t v = t[0] | t[1] << 8;
+      return ((v >> 12) & 15) * 17u << 24 | ((v >> 8) & 15) * 17u << 16 | ((v >> 4) & 15) * 17u << 8 | (v & 15) * 17u;
+    }
+    case Format::A8P8:
+      return static_cast<uint32_t>(t[1]) << 24 | 0xFFFFFFu;
+    case Format::P8:
+      return 0xFFFFFFFFu;
+    case Format::D16:
+      return t[0] | t[1] << 8;
+    case Format::Unknown:
+      break;
+  }
+  return 0;
+}
+
+SoftSurface* SoftSurface::Create(Format format, uint32_t usage, Pool pool, int width, int height, bool lockable,
+                                 std::shared_ptr<ResourceRegistry> registry) {
+  return new SoftSurface(format, usage, pool, width, height, lockable, nullptr, std::move(registry));
+}
+
+SoftSurface::SoftSurface(Format format, uint32_t usage, Pool pool, int width, int height, bool lockable,
+                         SoftTexture* container, std::shared_ptr<ResourceRegistry> registry)
+    : format(format),
+      usage(usage),
+      pool(pool),
+      width(width),
+      height(height),
+      bytesPerTexel(BytesPerTexel(format)),
+      pitch(width * BytesPerTexel(format)),
+      lockable(lockable),
+      bytes(static_cast<size_t>(width) * height * BytesPerTexel(format), 0),
+      container_(container),
+      registry_(std::move(registry)) {
+  if (registry_ && pool == Pool::Default) {
+    std::lock_guard lock(registry_->mutex);
+    registry_->defaultPool.insert(container_ ? static_cast<const void*>(container_) : this);
+  }
+}
+
+SoftSurface::~SoftSurface() {
+  if (registry_ && pool == Pool::Default) {
+    std::lock_guard lock(registry_->mutex);
+    registry_->defaultPool.erase(container_ ? static_cast<const void*>(container_) : this);
+  }
+}
+
+uint32_t SoftSurface::AddRef() { return container_ ? container_->AddRef() : Surface::AddRef(); }
+
+uint32_t SoftSurface::Release() { return container_ ? container_->Release() : Surface::Release(); }
+
+HResult SoftSurface::GetDesc(SurfaceDesc* desc) const {
+  if (!desc) return kErrInvalidCall;
+  desc->format = format;
+  desc->usage = usage;
+  desc->pool = pool;
+  desc->width = static_cast<uint32_t>(width);
+  desc->height = static_cast<uint32_t>(height);
+  return kOk;
+}
+
+HResult SoftSurface::LockRect(LockedRect* locked, const Rect* rect, uint32_t) {
+  if (!locked || !lockable) return kErrInvalidCall;
+  int left = 0, top = 0;
+  if (rect) {
+    if (rect->left < 0 || rect->top < 0 || rect->right > width || rect->bottom > height || rect->left >= rect->right ||
+        rect->top >= rect->bottom)
+      return kErrInvalidCall;
+    left = rect->left;
+    top = rect->top;
+  }
+  bool expected = false;
+  if (!locked_.compare_exchange_strong(expected, true)) return kErrInvalidCall;
+  locked->pitch = pitch;
+  locked->bits = Row(top) + left * bytesPerTexel;
+  return kOk;
+}
+
+HResult SoftSurface::UnlockRect() {
+  bool expected = true;
+  return locked_.compare_exchange_strong(expected, false) ? kOk : kErrInvalidCall;
+}
+
+SoftTexture::SoftTexture(Format format, uint32_t usage, Pool pool, int width, int height,
+                         std::shared_ptr<ResourceRegistry> registry)
+    : level0_(format, usage, pool, width, height, pool != Pool::Default, this, std::move(registry)) {}
+
+HResult SoftTexture::GetLevelDesc(uint32_t level, SurfaceDesc* desc) const {
+  return level == 0 ? level0_.GetDesc(desc) : kErrInvalidCall;
+}
+
+HResult SoftTexture::GetSurfaceLevel(uint32_t level, Surface** surface) {
+  if (level != 0 || !surface) return kErrInvalidCall;
+  level0_.AddRef();
+  *surface = &level0_;
+  return kOk;
+}
+
+HResult SoftTexture::LockRect(uint32_t level, LockedRect* locked, const Rect* rect, uint32_t flags) {
+  return level == 0 ? level0_.LockRect(locked, rect, flags) : kErrInvalidCall;
+}
+
+HResult SoftTexture::UnlockRect(uint32_t level) { return level == 0 ? level0_.UnlockRect() : kErrInvalidCall; }
+
+SoftSurface* AsSoft(Surface* surface) { return dynamic_cast<SoftSurface*>(surface); }
+const SoftSurface* AsSoft(const Surface* surface) { return dynamic_cast<const SoftSurface*>(surface); }
+SoftTexture* AsSoft(Texture* texture) { return dynamic_cast<SoftTexture*>(texture); }
+
+std::vector<uint32_t> ReadSurfacePixels(const Surface* surface) {
+  const SoftSurface* soft = AsSoft(surface);
+  std::vector<uint32_t> pixels;
+  if (!soft) return pixels;
+  pixels.reserve(static_cast<size_t>(soft->width) * soft->height);
+  for (int y = 0; y < soft->height; ++y)
+    for (int x = 0; x < soft->width; ++x) pixels.push_back(soft->Texel(x, y));
+  return pixels;
+}
+
+uint32_t ReadSurfacePixel(const Surface* surface, int x, int y) {
+  const SoftSurface* soft = AsSoft(surface);
+  if (!soft || x < 0 || y < 0 || x >= soft->width || y >= soft->height) return 0;
+  return soft->Texel(x, y);
+}
+
+}  // namespace platform
