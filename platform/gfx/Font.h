@@ -2,11 +2,14 @@
 // The D3DX font helper: text in a face, height, weight and italic, rendered with FreeType and
 // drawn into the render target. Texts are Shift-JIS.
 //
-// Metrics follow GDI: a positive height is the cell height (ascent plus descent), a negative one
-// the em height; weight 600 and up is drawn bold, italic slanted. Each line is a row of the cell
-// height; glyph coverage times the colour's alpha is blended SRCALPHA / INVSRCALPHA inside the
-// rectangle (unless kDtNoClip) and the viewport, at depth 0 under the device's depth states. The
-// device's states are left as they were.
+// Faces resolve through platform/glyph's ResolveFontFace. Metrics follow GDI: a positive height
+// is the cell height (the face's Windows ascent plus descent), a negative one the em height;
+// weight 600 and up is drawn bold, italic slanted; width, mip levels, precision, quality and pitch
+// are kept only. Glyphs are FreeType's 8-bit coverage of the outlines at whole-pixel advances,
+// without kerning. Each line is a row of the cell height, its baseline the ascent below its top;
+// coverage times the colour's alpha is blended SRCALPHA / INVSRCALPHA inside the rectangle
+// (unless kDtNoClip) and the viewport, at depth 0 under the device's depth states. The device's
+// states are left as they were.
 #include <cstdint>
 #include <string>
 

@@ -2,14 +2,15 @@
 // The D3DX line helper: screen-space polylines of a width, with an optional 32-bit stipple
 // pattern and antialiased edges.
 //
-// Drawing: each segment is a band of the width centred on it, ends cut square at the points.
-// Along the polyline (continuing across its points, restarting at each Draw) position s in
-// pixels shows while bit (floor(s / pattern scale) mod 32) of the pattern is set, bit 0 first.
-// Antialiased, a pixel's cover is clamp(width / 2 + 0.5 - distance to the centre line, 0, 1)
-// across the band (clamp(0.5 + ...) at the cut ends); else pixels whose centre lies inside the
-// band (top-left rule on its edges). The colour's alpha times the cover is blended
-// SRCALPHA / INVSRCALPHA over the render target inside the viewport, at depth 0 under the
-// device's depth states. The device's states are left as they were.
+// Drawing: each segment is a band of the width centred on it, its ends cut square at the points
+// (a pixel centre at distance t along the segment of length L shows when 0 <= t < L). Along the
+// polyline (continuing across its points, restarting at each Draw) position s in pixels shows
+// while bit (floor(s / pattern scale) mod 32) of the pattern is set, bit 0 first. Across the
+// band, a pixel centre at distance d from the centre line shows when -width / 2 <= d < width / 2;
+// antialiased, it is covered clamp(width / 2 + 0.5 - |d|, 0, 1). The colour's alpha times the
+// cover is blended SRCALPHA / INVSRCALPHA over the render target inside the viewport, at depth 0
+// under the device's depth states (uncovered pixels are skipped). The device's states are left as
+// they were.
 #include <cstdint>
 
 #include "platform/gfx/Gfx.h"

@@ -449,6 +449,19 @@ uint32_t BlendPixel(const PixelPipeline& p, uint32_t src, uint32_t dst) {
   return out;
 }
 
+void DrawOverlayPixel(const PixelPipeline& p, int x, int y, uint32_t argb) {
+  if ((argb >> 24) == 0) return;  // the helpers' alpha test (greater than 0)
+  if (p.depth && p.zTest) {
+    uint16_t& stored = p.depth->Row16(y)[x];
+    if (!CompareFunc(p.zFunc, 0, stored)) return;
+    if (p.zWrite) stored = 0;
+  }
+  uint32_t& pixel = p.target->Row32(y)[x];
+  const bool targetHasAlpha = p.target->format == Format::A8R8G8B8;
+  const uint32_t out = p.blend ? BlendPixel(p, argb, targetHasAlpha ? pixel : (pixel | 0xFF000000u)) : argb;
+  pixel = targetHasAlpha ? out : (out | 0xFF000000u);
+}
+
 void DrawTriangle(const PixelPipeline& p, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
   Setup s;
   if (SetUp(p, a, b, c, s)) DrawSetUp(p, s);

@@ -65,6 +65,11 @@ inline uint32_t QuantizeDepth(double z) {
   return static_cast<uint32_t>(z * 65535.0 + 0.5);
 }
 
+// One pixel of a screen-space overlay (D3DX lines and text) at depth 0: a transparent one is
+// skipped, others depth-tested and written under the pipeline's depth states, then blended. The
+// pixel must lie inside the clip.
+void DrawOverlayPixel(const PixelPipeline& pipeline, int x, int y, uint32_t argb);
+
 bool CompareFunc(Cmp func, uint32_t value, uint32_t reference);
 // Blends a source colour over the destination pixel by the pipeline's blend states.
 uint32_t BlendPixel(const PixelPipeline& pipeline, uint32_t src, uint32_t dst);
