@@ -1,6 +1,7 @@
 #include "framework/Font.h"
 
 bool CFont::Create(platform::Device* device, int height, bool italic, bool bold, const std::string& faceName) {
+  ReleaseInterface();
   if (!device) return false;
   if (platform::Failed(platform::CreateFont(device, height, 0, bold ? 700 : 400, 0, italic, platform::kShiftJisCharset,
                                             0, 0, 0, faceName, &font_))) {

@@ -14,7 +14,8 @@ class CFont {
   CFont(const CFont&) = delete;
   CFont& operator=(const CFont&) = delete;
 
-  // Weight 700 when bold else 400, Shift-JIS, the given face (Shift-JIS).
+  // Weight 700 when bold else 400, Shift-JIS, the given face (Shift-JIS). A font already held is
+  // released first.
   bool Create(platform::Device* device, int height, bool italic, bool bold, const std::string& faceName);
   // The whole text into the rectangle with the D3DX format flags; the font's result, 0 without one.
   int DrawText(const std::string& text, platform::Rect* rect, uint32_t color, uint32_t format);

@@ -10,6 +10,7 @@ const uint32_t kLinePatterns[kLineStyles][kLinePhases] = {
 };
 
 bool CLine::Create(float width, float patternScale, platform::Device* device) {
+  Release();
   if (!device || platform::Failed(platform::CreateLine(device, &line_)) || !line_) {
     line_ = nullptr;
     return false;

@@ -19,12 +19,14 @@ class CLine {
   CLine(const CLine&) = delete;
   CLine& operator=(const CLine&) = delete;
 
+  // A line already held is released first.
   bool Create(float width, float patternScale, platform::Device* device);
   // A polyline in one ARGB colour; nothing without a line.
   void Draw(platform::Device* device, const platform::Vec2* points, int count, uint32_t color);
   void DrawAnimated(platform::Device* device, const platform::Vec2* points, int count, uint32_t color, int step);
   void Release();
 
+  platform::Line* Get() const { return line_; }
   int GetScroll() const { return scroll_; }
   int GetPhase() const { return phase_; }
   int GetStyle() const { return style_; }

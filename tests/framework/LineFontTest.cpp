@@ -62,7 +62,7 @@ TEST_F(RealDeviceTest, LineDrawClearsTheLastBoundTextureSoTheSpriteBindsAgain) {
 
 TEST_F(RealDeviceTest, LineScrollWrapsAboveSevenHundred) {
   CLine line;
-  ASSERT_TRUE(line.Create(1.0f, 1.0f, device));
+  ASSERT_TRUE(line.Create(2.0f, 0.5f, device));
   const platform::Vec2 points[2] = {{10, 10}, {100, 10}};
   line.DrawAnimated(device, points, 2, 0xFFFFFFFF, 650);
   EXPECT_EQ(line.GetScroll(), 650);
@@ -79,6 +79,22 @@ TEST_F(RealDeviceTest, LineScrollWrapsAboveSevenHundred) {
   CLine none;
   none.DrawAnimated(device, points, 2, 0xFFFFFFFF, 120);  // no line: the scroll moves, nothing is drawn
   EXPECT_EQ(none.GetScroll(), 120);
+}
+
+TEST_F(RealDeviceTest, LineIsCreatedAntialiasedWithItsWidthAndScale) {
+  CLine line;
+  ASSERT_TRUE(line.Create(3.0f, 0.5f, device));
+  platform::Line* l = line.Get();
+  EXPECT_FLOAT_EQ(l->GetWidth(), 3.0f);
+  EXPECT_TRUE(l->GetAntialias());
+  EXPECT_FALSE(l->GetGLLines());
+  EXPECT_FLOAT_EQ(l->GetPatternScale(), 0.5f);
+  l->SetPattern(0x12345678);
+  const platform::Vec2 points[2] = {{10, 10}, {100, 10}};
+  line.Draw(device, points, 2, 0xFFFFFFFF);
+  EXPECT_EQ(l->GetPattern(), 0xFFFFFFFFu) << "style 0 draws solid";
+  EXPECT_FALSE(line.Create(3.0f, 0.5f, nullptr));
+  EXPECT_EQ(line.Get(), nullptr) << "the old line is released, not leaked";
 }
 
 TEST(LinePatternTest, EachPhaseIsTheBaseRotatedLeftByFourBitsAPhase) {

@@ -152,6 +152,31 @@ TEST(TextureTest, CreateRefusesUnknownFormatsAndFailuresWithoutAHolder) {
   unsetenv("VELUNE_MSGBOX");
 }
 
+TEST(TextureTest, FailuresNameThemselvesInTheBoxTitle) {
+  setenv("VELUNE_MSGBOX", "ok", 1);
+  struct Case {
+    platform::HResult hr;
+    const char* title;  // UTF-8, as the box prints it
+  } cases[] = {{platform::kErrOutOfVideoMemory, "ビデオメモリーが足りない"},
+               {platform::kErrOutOfMemory, "メモリ不足"},
+               {platform::kErrNotAvailable, "テクスチャーデータではない"},
+               {platform::kErrInvalidCall, "読み込めるフォーマットではない"},
+               {platform::kErrInvalidData, "テクスチャーデータが壊れている"}};
+  FakeDevice device;
+  CTexture t;
+  for (const Case& c : cases) {
+    device.failWith = c.hr;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(t.Create(&device, 16, 16, platform::Format::A8R8G8B8));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("messagebox: ") + c.title + ": \n");
+  }
+  device.failWith = static_cast<platform::HResult>(0x80004005u);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(t.Create(&device, 16, 16, platform::Format::A8R8G8B8));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "other failures show no box";
+  unsetenv("VELUNE_MSGBOX");
+}
+
 TEST(TextureTest, UploadsRowByRowIntoAWiderPitch) {
   FakeDevice device;
   device.pitchPadding = 8;
