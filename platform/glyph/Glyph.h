@@ -2,9 +2,10 @@
 // The GDI subset the system draws text and pictures with: fonts and their glyph outlines and
 // metrics, memory device contexts with the bitmaps selected into them (32-bit DIB sections and
 // compatible bitmaps), block copies, stretched bottom-up images, solid brushes and formatted text.
-// Everything is software: a device context draws into 32-bit pixels (0x00RRGGBB, fourth byte
-// written as 0). Handles are pointers to objects the layer owns; they are freed only through
-// DeleteGdiObject / DeleteDC, as in GDI. Text is Shift-JIS, as the system keeps it.
+// Everything is software: a device context draws into 32-bit pixels 0x00RRGGBB (fills and text
+// write the fourth byte as 0, copies keep the source's). Handles are pointers to objects the
+// layer owns; they are freed only through DeleteGdiObject / DeleteDc, as in GDI. Text is
+// Shift-JIS, as the system keeps it.
 #include <cstdint>
 #include <string>
 #include <vector>
