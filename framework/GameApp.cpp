@@ -10,8 +10,6 @@
 #include "framework/TokenReader.h"
 #include "platform/sys/Clock.h"
 
-CGameApp g_App;
-
 CGameApp::CGameApp()
     : m_OwnActionGame(std::make_unique<CActionGamePlaceholder>()),
       m_OwnEngine(std::make_unique<CADVPlaceholder>()),

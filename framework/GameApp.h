@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/GameParts.h"
+#include "framework/WindowClass.h"
 #include "platform/window/Window.h"
 
 constexpr int kScreenWidth = 800;
@@ -95,10 +96,9 @@ int WinMain(const std::string& commandLine, int showCommand);
 // 1 ready, 0 fatal (window or device), -1 a required file is missing (its box has been shown).
 int InitInstance(int showCommand);
 bool LoadAppData();
+// The game's class: g_WindowClassName with MainWndProc.
 void RegisterWindowClass();
 intptr_t MainWndProc(platform::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-// The current directory without a trailing "\".
-std::string GetCurrentDir();
 // printf-style, at most 1023 bytes, in a box with an empty caption and the error icon.
 void ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void CheckHR(int32_t result);

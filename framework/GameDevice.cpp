@@ -4,6 +4,7 @@
 #include "framework/GameApp.h"
 #include "framework/Log.h"
 #include "platform/sys/Clock.h"
+#include "platform/sys/RunControl.h"
 
 
 namespace {
@@ -55,6 +56,18 @@ void CGameApp::ResetDevice() {
   RestoreRenderTarget();
   SetupPresentParams();
   ReleaseDeviceResources();
+  int lostFrame = platform::FaultFrame("lost");
+  int frame = platform::CurrentFrame();
+  bool stillLost = lostFrame > 0 && frame >= lostFrame && frame <= lostFrame + 1;
+  int failFrame = platform::FaultFrame("resetfail");
+  bool failOnce = failFrame >= 0 && frame > failFrame && !m_Device->resetFailUsed;
+  if (stillLost || failOnce) {
+    // Neither the current nor the saved parameters reset the device: the next frame tries again.
+    if (failOnce) m_Device->resetFailUsed = true;
+    m_Device->needsReset = true;
+    return;
+  }
+  m_Device->needsReset = false;
   CreateDeviceResources();
   coverRequest = 1;
 }
@@ -106,7 +119,15 @@ bool CGameApp::Shutdown() {
   return true;
 }
 
-CGameApp::DeviceCheck CGameApp::TestCooperativeLevel() { return DeviceCheck::Ready; }
+CGameApp::DeviceCheck CGameApp::TestCooperativeLevel() {
+  int lostFrame = platform::FaultFrame("lost");
+  int frame = platform::CurrentFrame();
+  if (lostFrame > 0 && frame >= lostFrame && frame <= lostFrame + 1) {
+    m_Device->needsReset = true;
+    return DeviceCheck::Lost;
+  }
+  return m_Device->needsReset ? DeviceCheck::NeedsReset : DeviceCheck::Ready;
+}
 
 bool CGameApp::BeginFrameScene() {
   m_Device->backBuffer.assign(m_Device->backBuffer.size(), kClearColour);

@@ -69,13 +69,7 @@ bool LoadAppData() {
   return true;
 }
 
-void RegisterWindowClass() {
-  platform::WindowClass windowClass;
-  windowClass.name = g_WindowClassName;
-  windowClass.proc = MainWndProc;
-  windowClass.cursor = platform::Cursor::Arrow;
-  platform::RegisterWindowClass(windowClass);
-}
+void RegisterWindowClass() { RegisterWindowClass(g_WindowClassName, MainWndProc); }
 
 intptr_t MainWndProc(platform::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   switch (message) {
@@ -102,12 +96,6 @@ intptr_t MainWndProc(platform::Window* window, uint32_t message, uintptr_t wPara
       break;
   }
   return platform::DefWindowProc(window, message, wParam, lParam);
-}
-
-std::string GetCurrentDir() {
-  std::string dir = platform::GetCurrentFolder();
-  if (!dir.empty() && dir.back() == '\\') dir.pop_back();
-  return dir;
 }
 
 void ErrorBox(const char* format, ...) {

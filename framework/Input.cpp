@@ -4,8 +4,6 @@
 
 #include "framework/Log.h"
 
-CInput g_Input;
-
 namespace {
 
 constexpr int32_t kNoPadAxis = 0x7FFF;
@@ -136,7 +134,6 @@ void CInput::PollKeyboard() {
     return;
   }
   for (size_t code = 0; code < 256; ++code) {
-    m_KeyRaw[code] = state.keys[code];
     if ((state.keys[code] & 0x80) != 0) {
       if (m_KeyLatch[code] == 0) {
         m_KeyLatch[code] = 0x80;
@@ -244,10 +241,14 @@ bool CInput::IsPadButtonPressed(int pad, int button) {
   return true;
 }
 
-bool CInput::IsPov(int pad, uint32_t value) const {
+bool CInput::IsPov(int pad, uint32_t value) {
   if (!HasPad(pad)) return false;
   uint32_t pov = m_JoyState[static_cast<size_t>(pad)].pov[0];
-  return !IsCentred(pov) && pov == value;
+  if (IsCentred(pov)) {
+    m_LastPov[static_cast<size_t>(pad)] = -1;
+    return false;
+  }
+  return pov == value;
 }
 
 bool CInput::IsPovPressed(int pad, uint32_t value) {

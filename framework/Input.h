@@ -67,7 +67,7 @@ class CInput {
   void ClearWheel();
   bool IsPadButtonDown(int pad, int button) const;
   bool IsPadButtonPressed(int pad, int button);
-  bool IsPov(int pad, uint32_t value) const;
+  bool IsPov(int pad, uint32_t value);
   bool IsPovPressed(int pad, uint32_t value);
   void GetPadAxes(int pad, int32_t& x, int32_t& y, int32_t& z) const;
   void GetPadRotation(int pad, int32_t& rx, int32_t& ry, int32_t& rz) const;
@@ -90,7 +90,6 @@ class CInput {
   bool m_WheelDown = false;
   int m_WheelCoolDown = 0;
 
-  std::array<uint8_t, 256> m_KeyRaw{};
   std::array<uint8_t, 256> m_KeyLatch{};
   std::array<uint8_t, 256> m_KeyPressed{};
 

@@ -106,6 +106,11 @@ int CopyFile(const std::string& from, const std::string& to, bool failIfExists) 
     close(in);
     return kErrorAccessDenied;
   }
+  struct stat existing;
+  if (stat(target.c_str(), &existing) == 0 && existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) {
+    close(in);
+    return failIfExists ? kErrorFileExists : kErrorSharingViolation;  // never truncate the source
+  }
   const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0);
   const int out = open(target.c_str(), flags, st.st_mode & 0777);
   if (out < 0) {

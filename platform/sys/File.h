@@ -12,6 +12,7 @@ constexpr int kErrorSuccess = 0;
 constexpr int kErrorFileNotFound = 2;
 constexpr int kErrorPathNotFound = 3;
 constexpr int kErrorAccessDenied = 5;
+constexpr int kErrorSharingViolation = 32;
 constexpr int kErrorFileExists = 80;
 constexpr int kErrorDirNotEmpty = 145;
 constexpr int kErrorAlreadyExists = 183;

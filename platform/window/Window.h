@@ -14,6 +14,7 @@
 namespace platform {
 
 class Window;
+class PresentSink;
 
 using WindowProc = intptr_t (*)(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
@@ -128,6 +129,9 @@ Rect GetWorkArea();
 // full screen. After the frames of VELUNE_CAPTURE_FRAMES the picture is written to
 // VELUNE_CAPTURE/frame-NNNNNN.png.
 void PresentPicture(Window* window, const uint32_t* pixels, int width, int height, int pitchBytes);
+// Where a device presents into the window (its present parameters' device window): each frame is
+// shown as by PresentPicture, and the device's window mode switches the full screen.
+PresentSink* GetPresentSink(Window* window);
 // Desktop full screen or back to the window; true when the window is in the asked mode.
 bool SetFullscreen(Window* window, bool fullscreen);
 bool IsFullscreen(const Window* window);

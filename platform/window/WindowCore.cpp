@@ -323,6 +323,8 @@ void PresentPicture(Window* window, const uint32_t* pixels, int width, int heigh
   CaptureIfListed(*window);
 }
 
+PresentSink* GetPresentSink(Window* window) { return window; }
+
 bool SetFullscreen(Window* window, bool fullscreen) {
   if (!IsWindow(window)) return false;
   if (window->fullscreen == fullscreen) return true;

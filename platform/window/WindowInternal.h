@@ -6,12 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Gfx.h"
 #include "platform/window/Window.h"
 
 namespace platform {
 
-class Window {
+// A window is also where a device presents: its frames become the window's picture, and the
+// device's window mode its full screen.
+class Window final : public PresentSink {
  public:
+  ~Window() = default;
+  void PresentFrame(const uint32_t* xrgb, int width, int height, int pitchBytes) override {
+    PresentPicture(this, xrgb, width, height, pitchBytes);
+  }
+  void SetDeviceWindowed(bool windowed) override { SetFullscreen(this, !windowed); }
+
   std::string className;
   std::string title;  // Shift-JIS
   WindowProc proc = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/input/HostControllers.h"
 #include "platform/input/InputFeed.h"
 #include "platform/text/Text.h"
+#include "platform/window/WindowBox.h"
 #include "platform/window/WindowInternal.h"
 
 namespace platform::window_detail {
@@ -102,22 +103,24 @@ class SdlBackend final : public Backend {
     if (SdlWindow* n = Native(window)) SDL_SetWindowAlwaysOnTop(n->window, topmost ? SDL_TRUE : SDL_FALSE);
   }
 
-  void Present(Window& window) override {
+  void Present(Window& window) override { ShowPixels(window, window.picture, window.pictureWidth, window.pictureHeight); }
+
+  // Shows pixels of the given size in the window, scaled to its logical size.
+  void ShowPixels(Window& window, const std::vector<uint32_t>& pixels, int width, int height) {
     SdlWindow* n = Native(window);
     if (n == nullptr) return;
     SDL_SetRenderDrawColor(n->renderer, 0, 0, 0, 255);
     SDL_RenderClear(n->renderer);
-    if (!window.picture.empty()) {
-      if (n->texture == nullptr || n->textureWidth != window.pictureWidth || n->textureHeight != window.pictureHeight) {
+    if (!pixels.empty() && width > 0 && height > 0) {
+      if (n->texture == nullptr || n->textureWidth != width || n->textureHeight != height) {
         if (n->texture != nullptr) SDL_DestroyTexture(n->texture);
-        n->texture = SDL_CreateTexture(n->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       window.pictureWidth, window.pictureHeight);
-        n->textureWidth = window.pictureWidth;
-        n->textureHeight = window.pictureHeight;
+        n->texture = SDL_CreateTexture(n->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        n->textureWidth = width;
+        n->textureHeight = height;
         if (n->texture != nullptr) SDL_SetTextureBlendMode(n->texture, SDL_BLENDMODE_NONE);
       }
       if (n->texture != nullptr) {
-        SDL_UpdateTexture(n->texture, nullptr, window.picture.data(), window.pictureWidth * 4);
+        SDL_UpdateTexture(n->texture, nullptr, pixels.data(), width * 4);
         SDL_RenderCopy(n->renderer, n->texture, nullptr, nullptr);
       }
     }
@@ -157,6 +160,12 @@ class SdlBackend final : public Backend {
   }
 
   int ShowBox(Window* owner, const std::string& text, const std::string& caption, uint32_t type) override {
+    if (owner != nullptr && owner->visible && Native(*owner) != nullptr) {
+      return RunWindowBox(*owner, text, caption, type,
+                          [this](Window& w, const std::vector<uint32_t>& pixels, int width, int height) {
+                            ShowPixels(w, pixels, width, height);
+                          });
+    }
     SDL_MessageBoxButtonData buttons[2];
     int count = 1;
     switch (type & 0x0F) {
@@ -182,17 +191,12 @@ class SdlBackend final : public Backend {
     }
     std::string utf8Text = SjisToUtf8(text);
     std::string utf8Caption = SjisToUtf8(caption);
-    SDL_Window* parent = nullptr;
-    if (owner != nullptr && owner->visible) {
-      if (SdlWindow* n = Native(*owner)) parent = n->window;
-    }
-    SDL_MessageBoxData data{flags, parent, utf8Caption.c_str(), utf8Text.c_str(), count, buttons, nullptr};
+    SDL_MessageBoxData data{flags, nullptr, utf8Caption.c_str(), utf8Text.c_str(), count, buttons, nullptr};
     int answer = buttons[0].buttonid;
     if (SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0) {
       std::fprintf(stderr, "messagebox: %s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
       answer = (type & 0x0F) == kMbOkCancel ? kIdCancel : (type & 0x0F) == kMbYesNo ? kIdNo : kIdOk;
     }
-    if (owner != nullptr) InvalidateRect(owner, false);
     return answer;
   }
 
@@ -204,6 +208,8 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     started_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!started_) std::fprintf(stderr, "window: SDL video unavailable: %s\n", SDL_GetError());
+    // Keys are read as states; no text input or input method is wanted.
+    if (started_) SDL_StopTextInput();
     return started_;
   }
 

@@ -52,6 +52,9 @@ TEST(FileTest, CopyAndDeleteGiveWin32ErrorCodes) {
   EXPECT_EQ(platform::CopyFile(base + "\\a.txt", base + "\\b.txt", false), platform::kErrorSuccess);
   EXPECT_EQ(platform::CopyFile(base + "\\missing.txt", base + "\\c.txt", false), platform::kErrorFileNotFound);
   EXPECT_EQ(platform::CopyFile(base + "\\a.txt", base + "\\no\\c.txt", false), platform::kErrorPathNotFound);
+  // Onto itself (also by another spelling of the name): refused, the file kept.
+  EXPECT_EQ(platform::CopyFile(base + "\\a.txt", base + "\\A.TXT", false), platform::kErrorSharingViolation);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "a.txt"), "abc");
   EXPECT_EQ(platform::DeleteFile(base + "\\b.txt"), platform::kErrorSuccess);
   EXPECT_EQ(platform::DeleteFile(base + "\\b.txt"), platform::kErrorFileNotFound);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/gfx/Gfx.h"
 #include "platform/input/Input.h"
 #include "platform/sys/RunControl.h"
 #include "platform/window/Window.h"
@@ -246,6 +247,24 @@ TEST_F(WindowTest, CaptureWritesThePictureAsPng) {
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\x03\0\0\0\x02", 8));  // IHDR width and height
+}
+
+TEST_F(WindowTest, DevicePresentsThroughTheWindow) {
+  setenv("VELUNE_CAPTURE", dir_.path().c_str(), 1);
+  setenv("VELUNE_CAPTURE_FRAMES", std::to_string(platform::CurrentFrame()).c_str(), 1);
+  Reset();
+  platform::Window* w = Make(platform::kWsVisible);
+  platform::PresentSink* sink = platform::GetPresentSink(w);
+  ASSERT_NE(sink, nullptr);
+  std::vector<uint32_t> pixels(4 * 4, 0x00123456u);
+  sink->PresentFrame(pixels.data(), 4, 4, 16);
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%06d.png", platform::CurrentFrame());
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / name));
+  sink->SetDeviceWindowed(false);
+  EXPECT_TRUE(platform::IsFullscreen(w));
+  sink->SetDeviceWindowed(true);
+  EXPECT_FALSE(platform::IsFullscreen(w));
 }
 
 TEST_F(WindowTest, KeyNames) {

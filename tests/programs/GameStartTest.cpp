@@ -39,9 +39,17 @@ class GameFolder {
   const std::string& title() const { return title_; }
 
   // Runs velune headless in the game folder; answers its exit code, standard error in err().
-  int Run(const std::string& env, const std::string& args = "") {
-    std::string line = "cd '" + game().string() + "' && env VELUNE_HEADLESS=1 " + env + " '" + Bin("velune") +
-                       "' " + args + " 2> '" + (dir_.path() / "err.txt").string() + "'";
+  int Run(const std::string& env, const std::string& args = "") { return RunWith("env VELUNE_HEADLESS=1 " + env, args); }
+
+  // The same on a virtual X display, through SDL's window. The desktop's libraries (D-Bus, Mesa)
+  // keep allocations to the end of the process, so leak checks are left to the headless runs.
+  int RunOnDisplay(const std::string& env, const std::string& args = "") {
+    return RunWith("xvfb-run -a env -u VELUNE_HEADLESS LSAN_OPTIONS=detect_leaks=0 " + env, args);
+  }
+
+  int RunWith(const std::string& prefix, const std::string& args) {
+    std::string line = "cd '" + game().string() + "' && " + prefix + " '" + Bin("velune") + "' " + args + " 2> '" +
+                       (dir_.path() / "err.txt").string() + "'";
     int code = RunCommand(line);
     err_ = ReadFileBytes(dir_.path() / "err.txt");
     return code;
@@ -263,6 +271,106 @@ TEST(GameStartTest, LockHeldWithoutAWindowStartsNormally) {
   ASSERT_FALSE(exists);
   ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=2"), 0);
   EXPECT_TRUE(fs::exists(folder.game() / "system.dat"));
+}
+
+TEST(GameStartTest, LogIsWrittenBesideTheProgramOnlyWithJAndXHeld) {
+  GameFolder folder;
+  // A copy of the program in the game folder, so that its log lands there.
+  fs::copy_file(Bin("velune"), folder.game() / "velune");
+  auto logs = [&] {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder.game())) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("zorbit_20", 0) == 0 && name.size() == 19 && name.substr(15) == ".log") ++count;
+    }
+    return count;
+  };
+  std::string local = "cd '" + folder.game().string() + "' && env VELUNE_HEADLESS=1 VELUNE_STEP_MS=16 ";
+  std::string jOnly = folder.InputFile("1 key J down\n");
+  ASSERT_EQ(RunCommand(local + "VELUNE_MAX_FRAMES=3 VELUNE_INPUT=" + jOnly + " ./velune"), 0);
+  EXPECT_EQ(logs(), 0);
+  std::string both = folder.InputFile("1 key J down\n2 key X down\n");
+  ASSERT_EQ(RunCommand(local + "VELUNE_MAX_FRAMES=3 VELUNE_INPUT=" + both + " ./velune"), 0);
+  ASSERT_EQ(logs(), 1);
+  std::string released = folder.InputFile("1 key J down\n1 key X down\n3 key X up\n");
+  ASSERT_EQ(RunCommand(local + "VELUNE_MAX_FRAMES=3 VELUNE_INPUT=" + released + " ./velune"), 0);
+  for (const auto& entry : fs::directory_iterator(folder.game())) {
+    if (entry.path().extension() != ".log") continue;
+    std::string log = ReadFileBytes(entry.path());
+    // One run's block: the start line ("%s %sを起動しました。" in Shift-JIS), CR LF line ends, one empty line.
+    std::string started = "[ : 0] " + folder.title() + " Version 1.01 BUILD 2 (2008/03/23)\x82\xf0\x8b\x4e\x93\xae\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42\r\n";
+    EXPECT_EQ(log.find(started), 0u);
+    EXPECT_EQ(log.find(started, 1), std::string::npos);  // the released run wrote nothing
+    EXPECT_EQ(log.substr(log.size() - 4), "\r\n\r\n");
+  }
+}
+
+TEST(GameStartTest, DemoBuildGivesAStartingGame) {
+  TempDir dir;
+  ASSERT_EQ(RunCommand("bash '" + std::string(VELUNE_SOURCE_DIR) + "/demo/build.sh' '" + VELUNE_BIN_DIR + "' '" +
+                       dir / "demo" + "' > /dev/null"),
+            0);
+  for (const char* name : {"system.pkd", "bg.pkd", "chr.pkd", "thumb.pkd", "padsetting.txt", "velune"}) {
+    EXPECT_TRUE(fs::exists(dir.path() / "demo" / name)) << name;
+  }
+  EXPECT_EQ(RunCommand("cd '" + dir / "demo" + "' && VELUNE_HEADLESS=1 VELUNE_STEP_MS=16 VELUNE_MAX_FRAMES=3 ./velune"), 0);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "demo" / "system.dat").size(), kSettingsSize);
+  // The demo's gamepad settings read without a single complaint.
+  EXPECT_EQ(RunCommand("cd '" + dir / "demo" + "' && VELUNE_HEADLESS=1 VELUNE_MAX_FRAMES=1 ./velune 2>&1 | grep -q messagebox"),
+            1);
+}
+
+struct FaultCase {
+  const char* fault;
+  std::vector<int> presented;  // of frames 1..8
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.fault; }
+
+class GameDeviceLossTest : public testing::TestWithParam<FaultCase> {};
+
+// A lost device's frames are counted but draw nothing; the frame that resets does not draw either.
+TEST_P(GameDeviceLossTest, FramesWaitForTheReset) {
+  GameFolder folder;
+  fs::path shots = folder.game() / "shots";
+  fs::create_directories(shots);
+  ASSERT_EQ(folder.Run(std::string("VELUNE_MAX_FRAMES=8 VELUNE_FAULT=") + GetParam().fault +
+                       " VELUNE_CAPTURE=" + shots.string() + " VELUNE_CAPTURE_FRAMES=1,2,3,4,5,6,7,8"),
+            0)
+      << folder.err();
+  std::vector<int> presented;
+  for (int f = 1; f <= 8; ++f) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", f);
+    if (fs::exists(shots / name)) presented.push_back(f);
+  }
+  EXPECT_EQ(presented, GetParam().presented);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, GameDeviceLossTest,
+                         testing::Values(FaultCase{"lost@3", {1, 2, 6, 7, 8}},
+                                         FaultCase{"lost@3,resetfail@3", {1, 2, 7, 8}},
+                                         FaultCase{"resetfail@1", {1, 2, 3, 4, 5, 6, 7, 8}}));
+
+TEST(GameWindowTest, FullScreenAndBackOnADisplay) {
+  if (RunCommand("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+  GameFolder folder;
+  fs::path shots = folder.game() / "shots";
+  fs::create_directories(shots);
+  // Full screen at frame 3, back to the window at frame 5.
+  std::string input = folder.InputFile("3 key LMENU down\n3 key RETURN down\n4 key RETURN up\n5 key RETURN down\n"
+                                       "6 key RETURN up\n6 key LMENU up\n4 mouse 20 30\n");
+  ASSERT_EQ(folder.RunOnDisplay("VELUNE_MAX_FRAMES=8 VELUNE_INPUT=" + input + " VELUNE_CAPTURE=" + shots.string() +
+                                " VELUNE_CAPTURE_FRAMES=4,8"),
+            0)
+      << folder.err();
+  EXPECT_TRUE(fs::exists(shots / "frame-000004.png"));  // presented in full screen
+  EXPECT_TRUE(fs::exists(shots / "frame-000008.png"));
+  EXPECT_EQ(folder.Settings()[0], 1);
+
+  std::string once = folder.InputFile("2 key LMENU down\n2 key RETURN down\n3 key RETURN up\n3 key LMENU up\n");
+  ASSERT_EQ(folder.RunOnDisplay("VELUNE_MAX_FRAMES=4 VELUNE_INPUT=" + once), 0) << folder.err();
+  EXPECT_EQ(folder.Settings()[0], 0);
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+// The installer and uninstaller.
+#include "setup/SetupWindow.h"
+
+int main() { return SetupMain(platform::kSwShow); }

@@ -1,0 +1,16 @@
+#pragma once
+// The shell's special folders, in the Windows form (see Path.h).
+#include <string>
+
+namespace platform {
+
+enum class SpecialFolder {
+  ProgramFiles,  // $VELUNE_PROGRAM_FILES, else /opt as root, else $XDG_DATA_HOME
+  Programs,      // the start menu: $XDG_DATA_HOME/applications
+  Desktop,       // $XDG_DESKTOP_DIR, else ~/Desktop
+};
+
+// Empty when the folder cannot be named (no HOME and no override).
+std::string GetSpecialFolderPath(SpecialFolder folder);
+
+}  // namespace platform

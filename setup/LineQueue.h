@@ -1,0 +1,20 @@
+#pragma once
+// Lines waiting to be appended to a list file (the uninstall list, the delete batch).
+#include <deque>
+#include <string>
+
+class CLineQueue {
+ public:
+  void Add(const std::string& line);
+  // Appends the lines, first added first, each followed by CR LF. Nothing happens (no file is
+  // made) for an empty queue; when the file does not open the lines stay queued.
+  void WriteAll(const std::string& path);
+  // The same, last added first.
+  void WriteAllReversed(const std::string& path);
+  size_t Size() const { return main_.size(); }
+  void Clear();
+
+ private:
+  std::deque<std::string> main_;
+  std::deque<std::string> reversed_;  // used only while writing in reverse
+};

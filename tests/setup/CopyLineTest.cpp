@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "SetupFixture.h"
+#include "setup/CopyLine.h"
+#include "setup/LineList.h"
+#include "setup/UninstallLine.h"
+
+namespace {
+
+class CopyLineTest : public SetupFixture {
+ protected:
+  void SetUp() override {
+    SetupFixture::SetUp();
+    g_Screen = kScreenCopying;
+  }
+  std::vector<std::string> Queued() {
+    const std::string file = Win(dir_.path() / "queue.txt");
+    std::filesystem::remove(dir_.path() / "queue.txt");
+    g_UninstallQueue.WriteAll(file);
+    std::string text = ReadFileBytes(dir_.path() / "queue.txt");
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+      size_t end = text.find("\r\n", start);
+      lines.push_back(text.substr(start, end - start));
+      start = end + 2;
+    }
+    return lines;
+  }
+};
+
+TEST_F(CopyLineTest, InitMakesTheBaseAndTheInstallFolder) {
+  EXPECT_EQ(Boxes([] { EXPECT_TRUE(RunCopyLine("INIT")); }), "");
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "base/Demo"));
+  EXPECT_EQ(g_UninstallQueue.Size(), 0u);
+  EXPECT_EQ(g_Screen, kScreenCopying);
+  EXPECT_TRUE(RunCopyLine("INIT\tanything"));
+}
+
+TEST_F(CopyLineTest, InitThatCannotCreateShowsItsBoxAndReturnsToTheFolderScreen) {
+  WriteFileBytes(dir_.path() / "base", "a file where the base folder should be");
+  std::string boxes = Boxes([] { EXPECT_TRUE(RunCopyLine("INIT")); });
+  const std::string base = Win(dir_.path() / "base");
+  EXPECT_NE(boxes.find("messagebox: SETUP[INIT]: " + base + "\\Demoを作成する所有権がありません。\n"), std::string::npos)
+      << boxes;
+  EXPECT_EQ(g_Screen, kScreenFolder);
+  EXPECT_FALSE(g_BoxUp);
+}
+
+TEST_F(CopyLineTest, ABareDriveBaseIsNeverCreated) {
+  g_BaseDir = "C:";
+  RunCopyLine("INIT");
+  EXPECT_FALSE(std::filesystem::exists(Src("C:")));
+}
+
+TEST_F(CopyLineTest, MkdirAndCopyQueueTheirUninstallLinesLastFirst) {
+  WriteFileBytes(Src("data/a.pkd"), "A");
+  WriteFileBytes(Src("setup.exe"), "S");
+  RunCopyLine("INIT");
+  EXPECT_EQ(Boxes([] {
+              EXPECT_TRUE(RunCopyLine("MKDIR\tdata"));
+              EXPECT_TRUE(RunCopyLine("COPY\tdata\\a.pkd"));
+              EXPECT_TRUE(RunCopyLine("COPY\tsetup.exe"));
+            }),
+            "");
+  EXPECT_EQ(ReadFileBytes(Installed("data/a.pkd")), "A");
+  EXPECT_EQ(ReadFileBytes(Installed("setup.exe")), "S");
+  EXPECT_EQ(g_CurrentFile, "setup.exe");
+  g_UninstallQueue.WriteAllReversed(Win(Installed("Uninstall.dir")));
+  EXPECT_EQ(ReadFileBytes(Installed("Uninstall.dir")), "DELETE\tsetup.exe\r\nDELETE\tdata\\a.pkd\r\nRMDIR\tdata\r\n");
+}
+
+TEST_F(CopyLineTest, CopyModes) {
+  struct Case {
+    const char* mode;
+    int32_t configured, recorded;
+    bool replaced;
+  } cases[] = {
+      {"OVERWRITE", 1, 0, true},  {"NOTEXIST", 1, 0, false}, {"PROTECT", 3, 5, false},
+      {"PROTECT", 3, 3, true},    {"PROTECT", 3, 0, true},   {"PROTECT", 3, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.configured) + "/" + std::to_string(c.recorded));
+    g_UninstallQueue.Clear();
+    g_CopyMode = kCopyModeOverwrite;
+    INSTALL_NO = c.configured;
+    g_InstallRecord.installNo = c.recorded;
+    WriteFileBytes(Src("f.txt"), "new");
+    WriteFileBytes(Installed("f.txt"), "old");
+    WriteFileBytes(Src("g.txt"), "fresh");
+    std::filesystem::remove(Installed("g.txt"));
+    g_CurrentFile = "before";
+    EXPECT_EQ(Boxes([&] {
+                EXPECT_TRUE(RunCopyLine(std::string("MODE\t") + c.mode));
+                EXPECT_TRUE(RunCopyLine("COPY\tf.txt"));
+                EXPECT_TRUE(RunCopyLine("COPY\tg.txt"));
+              }),
+              "");
+    EXPECT_EQ(ReadFileBytes(Installed("f.txt")), c.replaced ? "new" : "old");
+    EXPECT_EQ(ReadFileBytes(Installed("g.txt")), "fresh");
+    std::vector<std::string> expected = {"DELETE\tg.txt"};
+    if (c.replaced) expected.insert(expected.begin(), "DELETE\tf.txt");
+    EXPECT_EQ(Queued(), expected);
+    EXPECT_EQ(g_CurrentFile, "g.txt");
+  }
+  g_CopyMode = kCopyModeNotExist;
+  EXPECT_TRUE(RunCopyLine("MODE\tNEWER"));
+  EXPECT_EQ(g_CopyMode, kCopyModeNotExist);
+  g_InstallRecord.installNo = 5;
+  INSTALL_NO = 3;
+  RunCopyLine("MODE\tPROTECT");
+  EXPECT_EQ(g_CopyMode, kCopyModeProtect);
+}
+
+TEST_F(CopyLineTest, AMissingSourceShowsTheErrorCodeAndTheAttributeBox) {
+  std::filesystem::create_directories(Installed(""));
+  std::string boxes = Boxes([] { EXPECT_TRUE(RunCopyLine("COPY\tgone.pkd")); });
+  const std::string src = Win(Src("gone.pkd")), dst = Win(Installed("gone.pkd"));
+  EXPECT_EQ(boxes, "messagebox: SETUP[COPY]: " + src + "をコピーできません。:2\n" + "messagebox: SETUP[COPY]: " + dst +
+                       "の属性を変更できません。\n");
+  EXPECT_EQ(g_Screen, kScreenFolder);
+  EXPECT_EQ(Queued(), std::vector<std::string>{"DELETE\tgone.pkd"});
+  EXPECT_EQ(g_CurrentFile, "gone.pkd");
+
+  g_CopyMode = kCopyModeNotExist;
+  g_Screen = kScreenCopying;
+  boxes = Boxes([] { EXPECT_TRUE(RunCopyLine("COPY\tgone.pkd")); });
+  EXPECT_EQ(boxes.rfind("messagebox: SETUP[PROTECT/NOTEXIST]: " + src + "をコピーできません。:2\n", 0), 0u) << boxes;
+}
+
+TEST_F(CopyLineTest, AFileIsNeverCopiedOntoItself) {
+  // Installing into the folder the installer runs from: Windows refuses such a copy.
+  g_BaseDir = Win(dir_.path());
+  std::strcpy(TITLE, "src");
+  WriteFileBytes(Src("game.pkd"), "precious");
+  std::string boxes = Boxes([] { EXPECT_TRUE(RunCopyLine("COPY\tgame.pkd")); });
+  EXPECT_EQ(boxes.rfind("messagebox: SETUP[COPY]: " + Win(Src("game.pkd")) + "をコピーできません。:32\n", 0), 0u) << boxes;
+  EXPECT_EQ(ReadFileBytes(Src("game.pkd")), "precious");
+}
+
+TEST_F(CopyLineTest, CopiedFilesAreMadeWritable) {
+  WriteFileBytes(Src("ro.txt"), "x");
+  std::filesystem::permissions(Src("ro.txt"), std::filesystem::perms::owner_read);
+  RunCopyLine("INIT");
+  RunCopyLine("COPY\tro.txt");
+  struct stat st;
+  ASSERT_EQ(stat(Installed("ro.txt").c_str(), &st), 0);
+  EXPECT_TRUE(st.st_mode & S_IWUSR);
+}
+
+TEST_F(CopyLineTest, UnknownCommandsAreRejected) {
+  EXPECT_FALSE(RunCopyLine("DELETE\tx"));
+  EXPECT_FALSE(RunCopyLine("copy\tx"));
+  EXPECT_TRUE(RunCopyLine(""));
+}
+
+TEST_F(CopyLineTest, UninstallLinesRemoveInsideTheRecordedFolderOnly) {
+  g_InstallRecord.installDir = Win(dir_.path() / "base/Demo");
+  WriteFileBytes(Installed("data/a.pkd"), "A");
+  WriteFileBytes(Installed("save.dat"), "keep");
+  WriteFileBytes(dir_.path() / "base/outside.txt", "keep");
+  EXPECT_EQ(Boxes([] {
+              EXPECT_TRUE(RunUninstallLine("DELETE\tdata\\a.pkd"));
+              EXPECT_TRUE(RunUninstallLine("DELETE\tdata\\a.pkd"));  // already gone: no report
+              EXPECT_TRUE(RunUninstallLine("RMDIR\tdata"));
+              EXPECT_TRUE(RunUninstallLine("DELETE\t..\\outside.txt"));
+              EXPECT_TRUE(RunUninstallLine("RMDIR\t."));
+            }),
+            "");
+  EXPECT_FALSE(std::filesystem::exists(Installed("data")));
+  EXPECT_TRUE(std::filesystem::exists(Installed("save.dat")));
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "base/outside.txt"));
+  EXPECT_EQ(g_CurrentFile, Win(dir_.path() / "base/Demo") + "\\..\\outside.txt");
+  EXPECT_FALSE(RunUninstallLine("COPY\tx"));
+  EXPECT_FALSE(RunUninstallLine("INIT"));
+}
+
+TEST_F(CopyLineTest, TheDeleteBatchHasItsTwoLines) {
+  g_InstallRecord.installDir = Win(dir_.path() / "base/Demo");
+  std::filesystem::create_directories(Installed(""));
+  WriteSelfDeleteBatch();
+  EXPECT_EQ(ReadFileBytes(Installed("del_me.bat")), "DEL setup.exe\r\nDEL del_me.bat\r\n");
+}
+
+}  // namespace
