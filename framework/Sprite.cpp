@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/CheckHR.h"
+#include "framework/GameApp.h"
 #include "framework/Texture.h"
 
 CTexture* g_LastTexture = nullptr;
