@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "framework/Log.h"
 #include "framework/Texture.h"
 #include "support/FakeDevice.h"
 
@@ -110,6 +111,19 @@ TEST_F(SpriteTest, SameTextureIsBoundOnceUntilSomethingElseBindsStageZero) {
   ASSERT_NE(texture.GetTexture(), old);
   a.Draw(&device, 0, 0, 8, 8);
   EXPECT_EQ(device.draws.back().texture, texture.GetTexture());
+}
+
+TEST_F(SpriteTest, FailedDrawIsLoggedByNameOnlyFromDraw) {
+  CSprite s;
+  s.Setup(0, 0, 8, 8, 0, 0, 1, 1, &texture);
+  device.drawResult = platform::kErrInvalidCall;
+  const size_t before = g_LogQueue.Lines().size();
+  EXPECT_TRUE(s.Draw(&device, 0, 0, 8, 8));
+  ASSERT_EQ(g_LogQueue.Lines().size(), before + 1);
+  EXPECT_NE(g_LogQueue.Lines().back().find("D3DERR_INVALIDCALL"), std::string::npos);
+  EXPECT_TRUE(s.DrawRotated(&device, 0, 0, 8, 8, 45));
+  EXPECT_TRUE(s.DrawQuad(&device, 0, 0, 8, 0, 0, 8, 8, 8));
+  EXPECT_EQ(g_LogQueue.Lines().size(), before + 1);
 }
 
 TEST_F(SpriteTest, RotatedAndExplicitQuads) {
