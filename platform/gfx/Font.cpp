@@ -142,7 +142,7 @@ class SoftFont final : public Font {
       if (desc_.weight >= 600) FT_GlyphSlot_Embolden(slot);
       if (desc_.italic) FT_GlyphSlot_Oblique(slot);
       glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-      if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
+      if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && slot->bitmap.buffer && slot->bitmap.pitch > 0) {
         const FT_Bitmap& bitmap = slot->bitmap;
         glyph.left = slot->bitmap_left;
         glyph.top = slot->bitmap_top;

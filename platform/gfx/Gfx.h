@@ -79,42 +79,50 @@ constexpr uint32_t kFvfScreenVertex = kFvfXyzRhw | kFvfDiffuse | kFvfSpecular | 
 // x, y, z, diffuse, specular, u, v: 28 bytes, transformed by world, view and projection.
 constexpr uint32_t kFvfWorldVertex = kFvfXyz | kFvfDiffuse | kFvfSpecular | kFvfTex1;  // 0x1C2
 
-enum class PrimitiveType : uint32_t { PointList = 1, LineList = 2, LineStrip = 3, TriangleList = 4, TriangleStrip = 5, TriangleFan = 6 };
+enum class PrimitiveType : uint32_t {
+  PointList = 1,
+  LineList = 2,
+  LineStrip = 3,
+  TriangleList = 4,
+  TriangleStrip = 5,
+  TriangleFan = 6
+};
 
 // Render states. Values are 32-bit; float states (fog start, end, density) hold the float's bits
-// (FloatBits). Every state is kept and reads back what was set.
+// (FloatBits). Every state is kept and reads back what was set. Beside each, its value after
+// creation and after every reset (Direct3D 9's defaults).
 enum class RenderState : uint32_t {
-  ZEnable,           // ZB_* : false, true; default true with an automatic depth buffer
-  FillMode,          // 3 solid
-  ShadeMode,         // 2 Gouraud
-  ZWriteEnable,      // true
-  AlphaTestEnable,   // false
-  LastPixel,         // true
-  SrcBlend,          // Blend::One
-  DestBlend,         // Blend::Zero
-  CullMode,          // Cull::Ccw
-  ZFunc,             // Cmp::LessEqual
-  AlphaRef,          // 0
-  AlphaFunc,         // Cmp::Always
-  DitherEnable,      // false
-  AlphaBlendEnable,  // false
-  FogEnable,         // false
-  SpecularEnable,    // false
-  FogColor,          // 0
-  FogTableMode,      // FogMode::None
-  FogStart,          // 0.0f
-  FogEnd,            // 1.0f
-  FogDensity,        // 1.0f
-  RangeFogEnable,    // false
-  StencilEnable,     // false
-  TextureFactor,     // 0xFFFFFFFF
-  Clipping,          // true
-  Lighting,          // true
-  Ambient,           // 0
-  FogVertexMode,     // FogMode::None
-  ColorVertex,       // true
-  LocalViewer,       // true
-  NormalizeNormals,  // false
+  ZEnable,                 // 0 or 1; 1 with an automatic depth buffer, else 0
+  FillMode,                // 3 solid
+  ShadeMode,               // 2 Gouraud
+  ZWriteEnable,            // true
+  AlphaTestEnable,         // false
+  LastPixel,               // true
+  SrcBlend,                // Blend::One
+  DestBlend,               // Blend::Zero
+  CullMode,                // Cull::Ccw
+  ZFunc,                   // Cmp::LessEqual
+  AlphaRef,                // 0
+  AlphaFunc,               // Cmp::Always
+  DitherEnable,            // false
+  AlphaBlendEnable,        // false
+  FogEnable,               // false
+  SpecularEnable,          // false
+  FogColor,                // 0
+  FogTableMode,            // FogMode::None
+  FogStart,                // 0.0f
+  FogEnd,                  // 1.0f
+  FogDensity,              // 1.0f
+  RangeFogEnable,          // false
+  StencilEnable,           // false
+  TextureFactor,           // 0xFFFFFFFF
+  Clipping,                // true
+  Lighting,                // true
+  Ambient,                 // 0
+  FogVertexMode,           // FogMode::None
+  ColorVertex,             // true
+  LocalViewer,             // true
+  NormalizeNormals,        // false
   DiffuseMaterialSource,   // MaterialSource::Color1
   SpecularMaterialSource,  // MaterialSource::Color2
   AmbientMaterialSource,   // MaterialSource::Material
@@ -139,25 +147,42 @@ enum class Blend : uint32_t {
   SrcAlphaSat = 11,
 };
 enum class BlendOp : uint32_t { Add = 1, Subtract = 2, RevSubtract = 3, Min = 4, Max = 5 };
-enum class Cmp : uint32_t { Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6, GreaterEqual = 7, Always = 8 };
+enum class Cmp : uint32_t {
+  Never = 1,
+  Less = 2,
+  Equal = 3,
+  LessEqual = 4,
+  Greater = 5,
+  NotEqual = 6,
+  GreaterEqual = 7,
+  Always = 8
+};
 enum class Cull : uint32_t { None = 1, Cw = 2, Ccw = 3 };
 enum class FogMode : uint32_t { None = 0, Exp = 1, Exp2 = 2, Linear = 3 };
 enum class MaterialSource : uint32_t { Material = 0, Color1 = 1, Color2 = 2 };
 constexpr uint32_t kFillSolid = 3;
 constexpr uint32_t kShadeGouraud = 2;
 
-// Texture stage states; the device has 8 stages, only the first draws (the system uses one).
+// Texture stage states; the device keeps 8 stages, only the first draws (the game uses one).
 enum class TextureStageState : uint32_t {
-  ColorOp,    // stage 0 Modulate, others Disable
-  ColorArg1,  // Arg::Texture
-  ColorArg2,  // Arg::Current
-  AlphaOp,    // stage 0 SelectArg1, others Disable
-  AlphaArg1,  // Arg::Texture
-  AlphaArg2,  // Arg::Current
+  ColorOp,        // stage 0 Modulate, others Disable
+  ColorArg1,      // Arg::Texture
+  ColorArg2,      // Arg::Current
+  AlphaOp,        // stage 0 SelectArg1, others Disable
+  AlphaArg1,      // Arg::Texture
+  AlphaArg2,      // Arg::Current
   TexCoordIndex,  // the stage's number
   Count
 };
-enum class TextureOp : uint32_t { Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4, Modulate2x = 5, Modulate4x = 6, Add = 7 };
+enum class TextureOp : uint32_t {
+  Disable = 1,
+  SelectArg1 = 2,
+  SelectArg2 = 3,
+  Modulate = 4,
+  Modulate2x = 5,
+  Modulate4x = 6,
+  Add = 7
+};
 // Argument sources; at stage 0 Current is the diffuse colour. An unbound texture reads white.
 enum class Arg : uint32_t { Diffuse = 0, Current = 1, Texture = 2, TFactor = 3, Specular = 4 };
 constexpr int kMaxTextureStages = 8;
@@ -209,9 +234,10 @@ struct DisplayMode {
   Format format = Format::X8R8G8B8;
 };
 
-// Receives each presented frame: X8R8G8B8 rows, top row first, pitch in bytes. platform/window
-// implements it for its windows. Also told the window mode of the device's present parameters
-// at creation and at each successful reset.
+// Receives each presented frame: X8R8G8B8 rows, top row first, pitch in bytes (the unused byte
+// reads 0xFF). platform/window implements it for its windows. Also told the window mode of the
+// device's present parameters at creation and at each successful reset. Called on the thread
+// that presents, with the device's lock held: it must not call the device back.
 class PresentSink {
  public:
   virtual void PresentFrame(const uint32_t* xrgb, int width, int height, int pitchBytes) = 0;
@@ -227,7 +253,7 @@ struct PresentParameters {
   uint32_t backBufferCount = 1;
   uint32_t multiSampleType = 0, multiSampleQuality = 0;  // only 0 (none)
   SwapEffect swapEffect = SwapEffect::Discard;
-  PresentSink* deviceWindow = nullptr;  // null: the frames go nowhere (headless tests)
+  PresentSink* deviceWindow = nullptr;  // null: the focus window of CreateDevice, else nowhere
   bool windowed = true;
   bool enableAutoDepthStencil = false;
   Format autoDepthStencilFormat = Format::D16;  // only D16
@@ -388,8 +414,7 @@ class Device : public RefCounted {
 
   // Triangles only (list, strip, fan), inside a scene, in the current vertex layout. A stride
   // smaller than the layout fails.
-  virtual HResult DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
-                                  uint32_t stride);
+  virtual HResult DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride);
 
   // Formats: the colour formats above; the render-target usage needs the default pool and
   // A8R8G8B8 or X8R8G8B8. Sizes 1 to 4096.
@@ -401,7 +426,7 @@ class Device : public RefCounted {
   // index 0, never null.
   virtual HResult SetRenderTarget(uint32_t index, Surface* surface);
   virtual HResult GetRenderTarget(uint32_t index, Surface** surface) const;
-  virtual HResult SetDepthStencilSurface(Surface* surface);  // null: no depth buffer
+  virtual HResult SetDepthStencilSurface(Surface* surface);         // null: no depth buffer
   virtual HResult GetDepthStencilSurface(Surface** surface) const;  // kErrNotFound without one
   virtual HResult GetBackBuffer(uint32_t swapChain, uint32_t index, uint32_t type, Surface** surface) const;
 

@@ -30,7 +30,7 @@ class Line : public RefCounted {
   virtual HResult SetPatternScale(float scale);  // 1.0 after creation; must be above 0
   virtual float GetPatternScale() const;
 
-  virtual HResult Begin();  // inside a scene; not nested
+  virtual HResult Begin();                                                  // inside a scene; not nested
   virtual HResult Draw(const Vec2* points, uint32_t count, uint32_t argb);  // Begin is implied when missing
   virtual HResult End();
 

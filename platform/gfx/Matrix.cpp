@@ -120,8 +120,7 @@ Matrix* MatrixOrthoLH(Matrix* out, float width, float height, float zNear, float
   return out;
 }
 
-Matrix* MatrixOrthoOffCenterLH(Matrix* out, float left, float right, float bottom, float top, float zNear,
-                               float zFar) {
+Matrix* MatrixOrthoOffCenterLH(Matrix* out, float left, float right, float bottom, float top, float zNear, float zFar) {
   MatrixIdentity(out);
   out->m[0][0] = 2 / (right - left);
   out->m[1][1] = 2 / (top - bottom);

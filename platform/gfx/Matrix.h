@@ -30,8 +30,7 @@ Matrix* MatrixLookAtLH(Matrix* out, const Vec3* eye, const Vec3* at, const Vec3*
 // Field of view in y, aspect = width / height; depth 0 at zNear, 1 at zFar.
 Matrix* MatrixPerspectiveFovLH(Matrix* out, float fovY, float aspect, float zNear, float zFar);
 Matrix* MatrixOrthoLH(Matrix* out, float width, float height, float zNear, float zFar);
-Matrix* MatrixOrthoOffCenterLH(Matrix* out, float left, float right, float bottom, float top, float zNear,
-                               float zFar);
+Matrix* MatrixOrthoOffCenterLH(Matrix* out, float left, float right, float bottom, float top, float zNear, float zFar);
 // (x, y, z, 1) M.
 Vec4* Vec3Transform(Vec4* out, const Vec3* v, const Matrix* m);
 

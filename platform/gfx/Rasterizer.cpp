@@ -19,10 +19,16 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
+// floor() for values well inside the 64-bit range, without a library call.
+inline int64_t FloorToInt(double f) {
+  const int64_t i = static_cast<int64_t>(f);
+  return i - (static_cast<double>(i) > f ? 1 : 0);
+}
+
 int64_t Snap(double v) {
   if (!(v > -kMaxCoordinate)) v = -kMaxCoordinate;  // NaN too
   if (v > kMaxCoordinate) v = kMaxCoordinate;
-  return static_cast<int64_t>(std::floor(v * kSub + 0.5));
+  return FloorToInt(v * kSub + 0.5);
 }
 
 enum Attribute { kRed, kGreen, kBlue, kAlpha, kSpecRed, kSpecGreen, kSpecBlue, kU, kV, kAttributeCount };
@@ -75,12 +81,12 @@ double AttributeOf(const RasterVertex& v, int a) {
 
 bool NeedsTexture(const PixelPipeline& p) {
   if (!p.texture) return false;
-  const bool color = p.colorOp != TextureOp::Disable &&
-                     ((p.colorOp != TextureOp::SelectArg2 && p.colorArg1 == Arg::Texture) ||
-                      (p.colorOp != TextureOp::SelectArg1 && p.colorArg2 == Arg::Texture));
-  const bool alpha = p.alphaOp != TextureOp::Disable &&
-                     ((p.alphaOp != TextureOp::SelectArg2 && p.alphaArg1 == Arg::Texture) ||
-                      (p.alphaOp != TextureOp::SelectArg1 && p.alphaArg2 == Arg::Texture));
+  const bool color =
+      p.colorOp != TextureOp::Disable && ((p.colorOp != TextureOp::SelectArg2 && p.colorArg1 == Arg::Texture) ||
+                                          (p.colorOp != TextureOp::SelectArg1 && p.colorArg2 == Arg::Texture));
+  const bool alpha =
+      p.alphaOp != TextureOp::Disable && ((p.alphaOp != TextureOp::SelectArg2 && p.alphaArg1 == Arg::Texture) ||
+                                          (p.alphaOp != TextureOp::SelectArg1 && p.alphaArg2 == Arg::Texture));
   return color || alpha;
 }
 
@@ -131,8 +137,8 @@ bool SetUp(const PixelPipeline& p, const RasterVertex& a, const RasterVertex& b,
 
   s.z = pb.Build(v[0]->z, v[1]->z, v[2]->z);
   s.q = pb.Build(v[0]->rhw, v[1]->rhw, v[2]->rhw);
-  s.perspective = !(v[0]->rhw == v[1]->rhw && v[1]->rhw == v[2]->rhw) && v[0]->rhw > 0 && v[1]->rhw > 0 &&
-                  v[2]->rhw > 0;
+  s.perspective =
+      !(v[0]->rhw == v[1]->rhw && v[1]->rhw == v[2]->rhw) && v[0]->rhw > 0 && v[1]->rhw > 0 && v[2]->rhw > 0;
   for (int k = 0; k < kAttributeCount; ++k) {
     double a0 = AttributeOf(*v[0], k), a1 = AttributeOf(*v[1], k), a2 = AttributeOf(*v[2], k);
     if (s.perspective) {
@@ -171,7 +177,7 @@ void RowSpan(const Setup& s, int py, int& first, int& last) {
   last = static_cast<int>(hi);
 }
 
-int ToByte(double v) {
+[[gnu::always_inline]] inline int ToByte(double v) {
   if (!(v > 0)) return 0;
   if (v >= 255) return 255;
   return static_cast<int>(v + 0.5);
@@ -182,7 +188,7 @@ inline uint32_t Mul255(uint32_t a, uint32_t b) {
   return (t + (t >> 8)) >> 8;
 }
 
-int AddressOf(Address mode, int64_t i, int size) {
+[[gnu::always_inline]] inline int AddressOf(Address mode, int64_t i, int size) {
   switch (mode) {
     case Address::Clamp:
       return static_cast<int>(std::clamp<int64_t>(i, 0, size - 1));
@@ -201,34 +207,72 @@ int AddressOf(Address mode, int64_t i, int size) {
   return static_cast<int>(m);
 }
 
+// The bound texture as the sampler reads it, prepared once a draw.
+struct Sampler {
+  const SoftSurface* texture = nullptr;
+  int width = 1, height = 1;
+  int maskU = -1, maskV = -1;  // wrapping a power-of-two size: a mask, else -1
+  Address addressU = Address::Wrap, addressV = Address::Wrap;
+  Filter magFilter = Filter::Point, minFilter = Filter::Point;
+  uint32_t border = 0;
+  bool direct32 = false, opaque32 = false;
+};
+
+Sampler MakeSampler(const PixelPipeline& p) {
+  Sampler s;
+  if (!p.texture) return s;
+  s.texture = p.texture;
+  s.width = p.texture->width;
+  s.height = p.texture->height;
+  const auto powerOfTwo = [](int n) { return (n & (n - 1)) == 0; };
+  if (p.addressU == Address::Wrap && powerOfTwo(s.width)) s.maskU = s.width - 1;
+  if (p.addressV == Address::Wrap && powerOfTwo(s.height)) s.maskV = s.height - 1;
+  s.addressU = p.addressU;
+  s.addressV = p.addressV;
+  s.magFilter = p.magFilter;
+  s.minFilter = p.minFilter;
+  s.border = p.borderColor;
+  s.direct32 = p.texture->format == Format::A8R8G8B8 || p.texture->format == Format::X8R8G8B8;
+  s.opaque32 = p.texture->format == Format::X8R8G8B8;
+  return s;
+}
+
+inline int AddressU(const Sampler& s, int64_t i) {
+  return s.maskU >= 0 ? static_cast<int>(i & s.maskU) : AddressOf(s.addressU, i, s.width);
+}
+inline int AddressV(const Sampler& s, int64_t i) {
+  return s.maskV >= 0 ? static_cast<int>(i & s.maskV) : AddressOf(s.addressV, i, s.height);
+}
+
 // A texture coordinate in 1/256 of a texel, with the half-texel offset taken off when asked.
-int64_t TexelFixed(double t, int size, bool centre) {
+inline int64_t TexelFixed(double t, int size, bool centre) {
   double f = t * size * 256.0 - (centre ? 128.0 : 0.0) + 0.5;
   if (!(f > -1e15)) f = -1e15;
   if (f > 1e15) f = 1e15;
-  return static_cast<int64_t>(std::floor(f));
+  return FloorToInt(f);
 }
 
-uint32_t Fetch(const PixelPipeline& p, int x, int y) {
-  if (x < 0 || y < 0) return p.borderColor;
-  return p.texture->Texel(x, y);
-}
-
-uint32_t Sample(const PixelPipeline& p, bool magnify, double u, double v) {
-  const SoftSurface& t = *p.texture;
-  const Filter filter = magnify ? p.magFilter : p.minFilter;
-  if (filter != Filter::Linear) {
-    const int x = AddressOf(p.addressU, TexelFixed(u, t.width, false) >> 8, t.width);
-    const int y = AddressOf(p.addressV, TexelFixed(v, t.height, false) >> 8, t.height);
-    return Fetch(p, x, y);
+[[gnu::always_inline]] inline uint32_t Fetch(const Sampler& s, int x, int y) {
+  if (x < 0 || y < 0) return s.border;
+  if (s.direct32) {
+    const uint32_t texel = reinterpret_cast<const uint32_t*>(s.texture->Row(y))[x];
+    return s.opaque32 ? texel | 0xFF000000u : texel;
   }
-  const int64_t fu = TexelFixed(u, t.width, true), fv = TexelFixed(v, t.height, true);
+  return s.texture->Texel(x, y);
+}
+
+[[gnu::always_inline]] inline uint32_t Sample(const Sampler& s, bool magnify, double u, double v) {
+  const Filter filter = magnify ? s.magFilter : s.minFilter;
+  if (filter != Filter::Linear)
+    return Fetch(s, AddressU(s, TexelFixed(u, s.width, false) >> 8), AddressV(s, TexelFixed(v, s.height, false) >> 8));
+  const int64_t fu = TexelFixed(u, s.width, true), fv = TexelFixed(v, s.height, true);
   const int64_t iu = fu >> 8, iv = fv >> 8;
   const uint32_t wu = static_cast<uint32_t>(fu & 255), wv = static_cast<uint32_t>(fv & 255);
-  const int x0 = AddressOf(p.addressU, iu, t.width), x1 = AddressOf(p.addressU, iu + 1, t.width);
-  const int y0 = AddressOf(p.addressV, iv, t.height), y1 = AddressOf(p.addressV, iv + 1, t.height);
-  const uint32_t c00 = Fetch(p, x0, y0), c10 = Fetch(p, x1, y0), c01 = Fetch(p, x0, y1), c11 = Fetch(p, x1, y1);
+  const int x0 = AddressU(s, iu), y0 = AddressV(s, iv);
+  const uint32_t c00 = Fetch(s, x0, y0);
   if (wu == 0 && wv == 0) return c00;
+  const int x1 = AddressU(s, iu + 1), y1 = AddressV(s, iv + 1);
+  const uint32_t c10 = Fetch(s, x1, y0), c01 = Fetch(s, x0, y1), c11 = Fetch(s, x1, y1);
   uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
     const uint32_t a = (c00 >> shift) & 255, b = (c10 >> shift) & 255, c = (c01 >> shift) & 255,
@@ -243,9 +287,12 @@ struct Rgba {
   uint32_t r, g, b, a;
 };
 
-Rgba Unpack(uint32_t argb) { return {(argb >> 16) & 255, (argb >> 8) & 255, argb & 255, argb >> 24}; }
+[[gnu::always_inline]] inline Rgba Unpack(uint32_t argb) {
+  return {(argb >> 16) & 255, (argb >> 8) & 255, argb & 255, argb >> 24};
+}
 
-Rgba ArgOf(Arg arg, const Rgba& diffuse, const Rgba& texel, const Rgba& factor, const Rgba& spec) {
+[[gnu::always_inline]] inline Rgba ArgOf(Arg arg, const Rgba& diffuse, const Rgba& texel, const Rgba& factor,
+                                         const Rgba& spec) {
   switch (arg) {
     case Arg::Texture:
       return texel;
@@ -260,7 +307,7 @@ Rgba ArgOf(Arg arg, const Rgba& diffuse, const Rgba& texel, const Rgba& factor, 
   return diffuse;
 }
 
-uint32_t Combine(TextureOp op, uint32_t a, uint32_t b, uint32_t fallback) {
+[[gnu::always_inline]] inline uint32_t Combine(TextureOp op, uint32_t a, uint32_t b, uint32_t fallback) {
   switch (op) {
     case TextureOp::Disable:
       return fallback;
@@ -280,7 +327,8 @@ uint32_t Combine(TextureOp op, uint32_t a, uint32_t b, uint32_t fallback) {
   return fallback;
 }
 
-uint32_t Factor(Blend blend, uint32_t src, uint32_t dst, uint32_t srcAlpha, uint32_t dstAlpha, bool alphaChannel) {
+[[gnu::always_inline]] inline uint32_t Factor(Blend blend, uint32_t src, uint32_t dst, uint32_t srcAlpha,
+                                              uint32_t dstAlpha, bool alphaChannel) {
   switch (blend) {
     case Blend::Zero:
       return 0;
@@ -308,94 +356,32 @@ uint32_t Factor(Blend blend, uint32_t src, uint32_t dst, uint32_t srcAlpha, uint
   return 0;
 }
 
-void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int last) {
-  if (first > last) return;
-  const bool texturing = NeedsTexture(p);
-  const double row = py - s.ry;
-  double base[kAttributeCount];
-  for (int k = 0; k < kAttributeCount; ++k) base[k] = s.attr[k].c + s.attr[k].ay * row;
-  const double zBase = s.z.c + s.z.ay * row, qBase = s.q.c + s.q.ay * row;
-  const Rgba factor = Unpack(p.textureFactor);
-  const Rgba fog = Unpack(p.fogColor);
-  const bool targetHasAlpha = p.target->format == Format::A8R8G8B8;
-  uint32_t* colorRow = p.target->Row32(py);
-  uint16_t* depthRow = p.depth ? p.depth->Row16(py) : nullptr;
-
-  for (int px = first; px <= last; ++px) {
-    const double dx = px - s.rx;
-    const uint32_t depth = QuantizeDepth(zBase + s.z.ax * dx);
-    if (depthRow && p.zTest && !CompareFunc(p.zFunc, depth, depthRow[px])) continue;
-
-    double scale = 1;
-    const double q = qBase + s.q.ax * dx;
-    if (s.perspective) scale = 1 / q;
-    auto at = [&](int k) { return (base[k] + s.attr[k].ax * dx) * scale; };
-
-    const Rgba diffuse{static_cast<uint32_t>(ToByte(at(kRed))), static_cast<uint32_t>(ToByte(at(kGreen))),
-                       static_cast<uint32_t>(ToByte(at(kBlue))), static_cast<uint32_t>(ToByte(at(kAlpha)))};
-    Rgba spec{0, 0, 0, 255};
-    if (p.specular)
-      spec = {static_cast<uint32_t>(ToByte(at(kSpecRed))), static_cast<uint32_t>(ToByte(at(kSpecGreen))),
-              static_cast<uint32_t>(ToByte(at(kSpecBlue))), 255};
-    Rgba texel{255, 255, 255, 255};
-    if (texturing) texel = Unpack(Sample(p, s.magnify, at(kU), at(kV)));
-
-    const Rgba c1 = ArgOf(p.colorArg1, diffuse, texel, factor, spec), c2 = ArgOf(p.colorArg2, diffuse, texel, factor, spec);
-    const Rgba a1 = ArgOf(p.alphaArg1, diffuse, texel, factor, spec), a2 = ArgOf(p.alphaArg2, diffuse, texel, factor, spec);
-    uint32_t r = Combine(p.colorOp, c1.r, c2.r, diffuse.r);
-    uint32_t g = Combine(p.colorOp, c1.g, c2.g, diffuse.g);
-    uint32_t b = Combine(p.colorOp, c1.b, c2.b, diffuse.b);
-    const uint32_t a = Combine(p.colorOp == TextureOp::Disable ? TextureOp::Disable : p.alphaOp, a1.a, a2.a, diffuse.a);
-    if (p.specular) {
-      r = std::min<uint32_t>(255, r + spec.r);
-      g = std::min<uint32_t>(255, g + spec.g);
-      b = std::min<uint32_t>(255, b + spec.b);
-    }
-    if (p.fog) {
-      const double d = p.fogOnEyeDepth ? 1 / q : zBase + s.z.ax * dx;
-      double f = 1;
-      switch (p.fogMode) {
-        case FogMode::Linear:
-          f = p.fogEnd == p.fogStart ? 1.0 : (p.fogEnd - d) / (p.fogEnd - p.fogStart);
-          break;
-        case FogMode::Exp:
-          f = std::exp(-p.fogDensity * d);
-          break;
-        case FogMode::Exp2:
-          f = std::exp(-(p.fogDensity * d) * (p.fogDensity * d));
-          break;
-        case FogMode::None:
-          break;
-      }
-      const uint32_t f255 = static_cast<uint32_t>(ToByte(f * 255));
-      r = (r * f255 + fog.r * (255 - f255) + 127) / 255;
-      g = (g * f255 + fog.g * (255 - f255) + 127) / 255;
-      b = (b * f255 + fog.b * (255 - f255) + 127) / 255;
-    }
-    if (p.alphaTest && !CompareFunc(p.alphaFunc, a, p.alphaRef)) continue;
-
-    const uint32_t src = a << 24 | r << 16 | g << 8 | b;
-    const uint32_t dst = targetHasAlpha ? colorRow[px] : (colorRow[px] | 0xFF000000u);
-    uint32_t out = p.blend ? BlendPixel(p, src, dst) : src;
-    if (!targetHasAlpha) out |= 0xFF000000u;
-    colorRow[px] = out;
-    if (depthRow && p.zWrite) depthRow[px] = static_cast<uint16_t>(depth);
+[[gnu::always_inline]] inline bool ScalarFactor(Blend blend, uint32_t srcAlpha, uint32_t dstAlpha, uint32_t& factor) {
+  switch (blend) {
+    case Blend::Zero:
+      factor = 0;
+      return true;
+    case Blend::One:
+      factor = 255;
+      return true;
+    case Blend::SrcAlpha:
+      factor = srcAlpha;
+      return true;
+    case Blend::InvSrcAlpha:
+      factor = 255 - srcAlpha;
+      return true;
+    case Blend::DestAlpha:
+      factor = dstAlpha;
+      return true;
+    case Blend::InvDestAlpha:
+      factor = 255 - dstAlpha;
+      return true;
+    default:
+      return false;
   }
 }
 
-void DrawSetUp(const PixelPipeline& p, const Setup& s) {
-  for (int py = s.rowMin; py <= s.rowMax; ++py) {
-    int first, last;
-    RowSpan(s, py, first, last);
-    ShadeSpan(p, s, py, first, last);
-  }
-}
-
-}  // namespace
-
-void SetRectangleFastPath(bool enabled) { g_rectangleFastPath = enabled; }
-
-bool CompareFunc(Cmp func, uint32_t value, uint32_t reference) {
+[[gnu::always_inline]] inline bool Compare(Cmp func, uint32_t value, uint32_t reference) {
   switch (func) {
     case Cmp::Never:
       return false;
@@ -417,8 +403,35 @@ bool CompareFunc(Cmp func, uint32_t value, uint32_t reference) {
   return true;
 }
 
-uint32_t BlendPixel(const PixelPipeline& p, uint32_t src, uint32_t dst) {
+[[gnu::always_inline]] inline uint32_t BlendColors(const PixelPipeline& p, uint32_t src, uint32_t dst) {
   const uint32_t sa = src >> 24, da = dst >> 24;
+  // The usual alpha blend of an opaque or a clear source gives one of the two unchanged.
+  if (p.blendOp == BlendOp::Add && p.srcBlend == Blend::SrcAlpha && p.destBlend == Blend::InvSrcAlpha) {
+    if (sa == 255) return src;
+    if (sa == 0) return dst;
+  }
+  uint32_t fs, fd;
+  // Factors that are the same for every channel: one product a channel.
+  if (p.blendOp == BlendOp::Add && ScalarFactor(p.srcBlend, sa, da, fs) && ScalarFactor(p.destBlend, sa, da, fd)) {
+    if (fs + fd <= 255) {
+      // All four channels at once in 16-bit lanes: no sum can carry out of its lane, and
+      // (x + 1 + (x >> 8)) >> 8 is x / 255 for every x up to 255 * 255 + 127.
+      constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
+      const auto spread = [](uint32_t v) {
+        return (v & 0xFFull) | ((v >> 8) & 0xFFull) << 16 | ((v >> 16) & 0xFFull) << 32 | uint64_t{v >> 24} << 48;
+      };
+      uint64_t x = spread(src) * fs + spread(dst) * fd + 0x007F007F007F007Full;
+      x = ((x + 0x0001000100010001ull + ((x >> 8) & kLow)) >> 8) & kLow;
+      return static_cast<uint32_t>((x & 0xFF) | ((x >> 16) & 0xFF) << 8 | ((x >> 32) & 0xFF) << 16 |
+                                   ((x >> 48) & 0xFF) << 24);
+    }
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const uint32_t v = (((src >> shift) & 255) * fs + ((dst >> shift) & 255) * fd + 127) / 255;
+      out |= std::min<uint32_t>(v, 255) << shift;
+    }
+    return out;
+  }
   uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
     const bool alphaChannel = shift == 24;
@@ -448,6 +461,121 @@ uint32_t BlendPixel(const PixelPipeline& p, uint32_t src, uint32_t dst) {
   }
   return out;
 }
+
+void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int last) {
+  if (first > last) return;
+  const bool texturing = NeedsTexture(p);
+  const Sampler sampler = MakeSampler(p);
+  const double row = py - s.ry;
+  double base[kAttributeCount];
+  for (int k = 0; k < kAttributeCount; ++k) base[k] = s.attr[k].c + s.attr[k].ay * row;
+  const double zBase = s.z.c + s.z.ay * row, qBase = s.q.c + s.q.ay * row;
+  const Rgba factor = Unpack(p.textureFactor);
+  const Rgba fog = Unpack(p.fogColor);
+  const bool targetHasAlpha = p.target->format == Format::A8R8G8B8;
+  uint32_t* colorRow = p.target->Row32(py);
+  uint16_t* depthRow = p.depth ? p.depth->Row16(py) : nullptr;
+  // A colour without gradients evaluates to its constant everywhere: take it once.
+  bool flatColor = !s.perspective;
+  for (int k = kRed; k <= kAlpha; ++k) flatColor = flatColor && s.attr[k].ax == 0 && s.attr[k].ay == 0;
+  const Rgba flat{static_cast<uint32_t>(ToByte(base[kRed])), static_cast<uint32_t>(ToByte(base[kGreen])),
+                  static_cast<uint32_t>(ToByte(base[kBlue])), static_cast<uint32_t>(ToByte(base[kAlpha]))};
+
+  const auto isTextureAndDiffuse = [](Arg x, Arg y) {
+    return (x == Arg::Texture && (y == Arg::Diffuse || y == Arg::Current)) ||
+           (y == Arg::Texture && (x == Arg::Diffuse || x == Arg::Current));
+  };
+  const bool modulateTextureByWhite = flatColor && flat.r == 255 && flat.g == 255 && flat.b == 255 && flat.a == 255 &&
+                                      p.colorOp == TextureOp::Modulate && p.alphaOp == TextureOp::Modulate &&
+                                      isTextureAndDiffuse(p.colorArg1, p.colorArg2) &&
+                                      isTextureAndDiffuse(p.alphaArg1, p.alphaArg2);
+
+  for (int px = first; px <= last; ++px) {
+    const double dx = px - s.rx;
+    const uint32_t depth = depthRow ? QuantizeDepth(zBase + s.z.ax * dx) : 0;
+    if (depthRow && p.zTest && !Compare(p.zFunc, depth, depthRow[px])) continue;
+
+    double scale = 1;
+    const double q = qBase + s.q.ax * dx;
+    if (s.perspective) scale = 1 / q;
+    auto at = [&](int k) { return (base[k] + s.attr[k].ax * dx) * scale; };
+
+    const Rgba diffuse =
+        flatColor ? flat
+                  : Rgba{static_cast<uint32_t>(ToByte(at(kRed))), static_cast<uint32_t>(ToByte(at(kGreen))),
+                         static_cast<uint32_t>(ToByte(at(kBlue))), static_cast<uint32_t>(ToByte(at(kAlpha)))};
+    Rgba spec{0, 0, 0, 255};
+    if (p.specular)
+      spec = {static_cast<uint32_t>(ToByte(at(kSpecRed))), static_cast<uint32_t>(ToByte(at(kSpecGreen))),
+              static_cast<uint32_t>(ToByte(at(kSpecBlue))), 255};
+    Rgba texel{255, 255, 255, 255};
+    if (texturing) texel = Unpack(Sample(sampler, s.magnify, at(kU), at(kV)));
+
+    const Rgba c1 = ArgOf(p.colorArg1, diffuse, texel, factor, spec),
+               c2 = ArgOf(p.colorArg2, diffuse, texel, factor, spec);
+    const Rgba a1 = ArgOf(p.alphaArg1, diffuse, texel, factor, spec),
+               a2 = ArgOf(p.alphaArg2, diffuse, texel, factor, spec);
+    uint32_t r, g, b, a;
+    if (modulateTextureByWhite) {  // multiplying by 255 keeps a value as it is
+      r = texel.r, g = texel.g, b = texel.b, a = texel.a;
+    } else {
+      r = Combine(p.colorOp, c1.r, c2.r, diffuse.r);
+      g = Combine(p.colorOp, c1.g, c2.g, diffuse.g);
+      b = Combine(p.colorOp, c1.b, c2.b, diffuse.b);
+      a = Combine(p.colorOp == TextureOp::Disable ? TextureOp::Disable : p.alphaOp, a1.a, a2.a, diffuse.a);
+    }
+    if (p.specular) {
+      r = std::min<uint32_t>(255, r + spec.r);
+      g = std::min<uint32_t>(255, g + spec.g);
+      b = std::min<uint32_t>(255, b + spec.b);
+    }
+    if (p.fog) {
+      const double d = p.fogOnEyeDepth ? 1 / q : zBase + s.z.ax * dx;
+      double f = 1;
+      switch (p.fogMode) {
+        case FogMode::Linear:
+          f = p.fogEnd == p.fogStart ? 1.0 : (p.fogEnd - d) / (p.fogEnd - p.fogStart);
+          break;
+        case FogMode::Exp:
+          f = std::exp(-p.fogDensity * d);
+          break;
+        case FogMode::Exp2:
+          f = std::exp(-(p.fogDensity * d) * (p.fogDensity * d));
+          break;
+        case FogMode::None:
+          break;
+      }
+      const uint32_t f255 = static_cast<uint32_t>(ToByte(f * 255));
+      r = (r * f255 + fog.r * (255 - f255) + 127) / 255;
+      g = (g * f255 + fog.g * (255 - f255) + 127) / 255;
+      b = (b * f255 + fog.b * (255 - f255) + 127) / 255;
+    }
+    if (p.alphaTest && !Compare(p.alphaFunc, a, p.alphaRef)) continue;
+
+    const uint32_t src = a << 24 | r << 16 | g << 8 | b;
+    const uint32_t dst = targetHasAlpha ? colorRow[px] : (colorRow[px] | 0xFF000000u);
+    uint32_t out = p.blend ? BlendColors(p, src, dst) : src;
+    if (!targetHasAlpha) out |= 0xFF000000u;
+    colorRow[px] = out;
+    if (depthRow && p.zWrite) depthRow[px] = static_cast<uint16_t>(depth);
+  }
+}
+
+void DrawSetUp(const PixelPipeline& p, const Setup& s) {
+  for (int py = s.rowMin; py <= s.rowMax; ++py) {
+    int first, last;
+    RowSpan(s, py, first, last);
+    ShadeSpan(p, s, py, first, last);
+  }
+}
+
+}  // namespace
+
+void SetRectangleFastPath(bool enabled) { g_rectangleFastPath = enabled; }
+
+bool CompareFunc(Cmp func, uint32_t value, uint32_t reference) { return Compare(func, value, reference); }
+
+uint32_t BlendPixel(const PixelPipeline& p, uint32_t src, uint32_t dst) { return BlendColors(p, src, dst); }
 
 void DrawOverlayPixel(const PixelPipeline& p, int x, int y, uint32_t argb) {
   if ((argb >> 24) == 0) return;  // the helpers' alpha test (greater than 0)

@@ -20,7 +20,7 @@ struct RasterVertex {
 // Everything a pixel needs, taken from the device's states for one draw.
 struct PixelPipeline {
   SoftSurface* target = nullptr;
-  SoftSurface* depth = nullptr;  // null: no depth test and no depth writes
+  SoftSurface* depth = nullptr;                                  // null: no depth test and no depth writes
   int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;  // right and bottom outside
 
   bool zTest = false, zWrite = false;
@@ -52,8 +52,7 @@ struct PixelPipeline {
 // Whether axis-aligned rectangles may take the fast path (a test switch; the pixels are the same).
 void SetRectangleFastPath(bool enabled);
 
-void DrawTriangle(const PixelPipeline& pipeline, const RasterVertex& a, const RasterVertex& b,
-                  const RasterVertex& c);
+void DrawTriangle(const PixelPipeline& pipeline, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
 // Two triangles of a strip, (v0, v1, v2) and (v2, v1, v3): an axis-aligned rectangle with the
 // diagonal v1-v2 is drawn in one pass, anything else as the two triangles.
 void DrawStripQuad(const PixelPipeline& pipeline, const RasterVertex v[4]);

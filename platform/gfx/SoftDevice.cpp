@@ -142,8 +142,8 @@ void SoftDevice::SetDefaultStates() {
   SafeRelease(depth_);
   depth_ = autoDepth_;
   if (depth_) depth_->AddRef();
-  viewport_ = Viewport{0, 0, static_cast<uint32_t>(backBuffer_->width), static_cast<uint32_t>(backBuffer_->height),
-                       0.0f, 1.0f};
+  viewport_ =
+      Viewport{0, 0, static_cast<uint32_t>(backBuffer_->width), static_cast<uint32_t>(backBuffer_->height), 0.0f, 1.0f};
 }
 
 void SoftDevice::UnbindAll() {
@@ -241,11 +241,9 @@ HResult SoftDevice::EndScene() {
   return kOk;
 }
 
-HResult SoftDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint32_t color, float z,
-                          uint32_t) {
+HResult SoftDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uint32_t color, float z, uint32_t) {
   std::lock_guard lock(mutex_);
-  if ((flags & kClearStencil) || ((flags & kClearZBuffer) && !depth_) || (rectCount > 0 && !rects) ||
-      z < 0 || z > 1)
+  if ((flags & kClearStencil) || ((flags & kClearZBuffer) && !depth_) || (rectCount > 0 && !rects) || z < 0 || z > 1)
     return kErrInvalidCall;
   if (cooperation_ != Cooperation::Ok) return kOk;
   const Rect view{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y),
@@ -287,8 +285,7 @@ HResult SoftDevice::SetTextureStageState(uint32_t stage, TextureStageState state
 
 HResult SoftDevice::GetTextureStageState(uint32_t stage, TextureStageState state, uint32_t* value) const {
   std::lock_guard lock(mutex_);
-  if (stage >= kMaxTextureStages || Index(state) >= Index(TextureStageState::Count) || !value)
-    return kErrInvalidCall;
+  if (stage >= kMaxTextureStages || Index(state) >= Index(TextureStageState::Count) || !value) return kErrInvalidCall;
   *value = stageStates_[stage][Index(state)];
   return kOk;
 }
@@ -443,10 +440,10 @@ HResult SoftDevice::GetFVF(uint32_t* fvf) const {
 PixelPipeline SoftDevice::BuildPipeline(bool transformed) const {
   PixelPipeline p;
   p.target = renderTarget_;
-  const Rect clip = Intersect(
-      Rect{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y),
-           static_cast<int>(viewport_.x + viewport_.width), static_cast<int>(viewport_.y + viewport_.height)},
-      Rect{0, 0, renderTarget_->width, renderTarget_->height});
+  const Rect clip =
+      Intersect(Rect{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y),
+                     static_cast<int>(viewport_.x + viewport_.width), static_cast<int>(viewport_.y + viewport_.height)},
+                Rect{0, 0, renderTarget_->width, renderTarget_->height});
   const bool zEnable = rs(RenderState::ZEnable) != 0 && depth_;
   p.depth = zEnable ? depth_ : nullptr;
   Rect area = clip;

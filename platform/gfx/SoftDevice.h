@@ -50,8 +50,7 @@ class SoftDevice final : public Device {
   HResult GetMaterial(Material* material) const override;
   HResult SetFVF(uint32_t fvf) override;
   HResult GetFVF(uint32_t* fvf) const override;
-  HResult DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
-                          uint32_t stride) override;
+  HResult DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override;
   HResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
                         Texture** texture) override;
   HResult CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,

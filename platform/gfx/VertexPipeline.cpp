@@ -101,7 +101,7 @@ void Normalize(double v[3]) {
 
 // Lighting in view space, as Direct3D does with a local viewer.
 void LightVertex(const LightingInput& in, const Matrix& worldView, const Matrix& view, const Decoded& d,
-           RasterVertex& out) {
+                 RasterVertex& out) {
   const Color diffuseMat = Source(in.diffuseSource, in.material.diffuse, d, in.colorVertex);
   const Color ambientMat = Source(in.ambientSource, in.material.ambient, d, in.colorVertex);
   const Color specularMat = Source(in.specularSource, in.material.specular, d, in.colorVertex);

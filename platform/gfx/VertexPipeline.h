@@ -32,7 +32,7 @@ struct VertexInput {
 // Vertices needed by a draw of that many primitives, 0 for a type the device does not draw.
 uint32_t VertexCount(PrimitiveType type, uint32_t primitiveCount);
 
-void DrawVertices(const VertexInput& input, const PixelPipeline& pipeline, PrimitiveType type,
-                  uint32_t primitiveCount, const uint8_t* data);
+void DrawVertices(const VertexInput& input, const PixelPipeline& pipeline, PrimitiveType type, uint32_t primitiveCount,
+                  const uint8_t* data);
 
 }  // namespace platform

@@ -159,8 +159,8 @@ TEST_F(GfxTest, LockedTextureRowsFollowThePitch) {
   struct Case {
     Format format;
     int pitch;
-  } cases[] = {{Format::X8R8G8B8, 64}, {Format::A4R4G4B4, 32}, {Format::R5G6B5, 32}, {Format::A1R5G5B5, 32},
-               {Format::P8, 16}};
+  } cases[] = {
+      {Format::X8R8G8B8, 64}, {Format::A4R4G4B4, 32}, {Format::R5G6B5, 32}, {Format::A1R5G5B5, 32}, {Format::P8, 16}};
   for (const Case& c : cases) {
     ASSERT_EQ(device->CreateTexture(16, 4, 1, 0, c.format, Pool::Managed, &texture), kOk);
     ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), kOk);
@@ -231,12 +231,12 @@ TEST_F(GfxTest, CreationFallbacksAndFailures) {
   SetGfxTestHooks(hooks);
   PresentParameters pp = GameParameters();
   Device* second = nullptr;
-  EXPECT_EQ(d3d->CreateDevice(0, DeviceType::Hal, nullptr, kCreateHardwareVertexProcessing | kCreateMultithreaded,
-                              &pp, &second),
+  EXPECT_EQ(d3d->CreateDevice(0, DeviceType::Hal, nullptr, kCreateHardwareVertexProcessing | kCreateMultithreaded, &pp,
+                              &second),
             kErrNotAvailable);
   EXPECT_EQ(second, nullptr);
-  ASSERT_EQ(d3d->CreateDevice(0, DeviceType::Ref, nullptr, kCreateSoftwareVertexProcessing | kCreateMultithreaded,
-                              &pp, &second),
+  ASSERT_EQ(d3d->CreateDevice(0, DeviceType::Ref, nullptr, kCreateSoftwareVertexProcessing | kCreateMultithreaded, &pp,
+                              &second),
             kOk);
   second->Release();
   hooks.acceptDevice = RefuseEverything;

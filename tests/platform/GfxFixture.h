@@ -45,10 +45,10 @@ class GfxTest : public ::testing::Test {
     d3d = platform::CreateDirect3D(32);
     ASSERT_NE(d3d, nullptr);
     params = GameParameters();
-    ASSERT_EQ(d3d->CreateDevice(0, platform::DeviceType::Hal, nullptr,
-                                platform::kCreateHardwareVertexProcessing | platform::kCreateMultithreaded, &params,
-                                &device),
-              platform::kOk);
+    ASSERT_EQ(
+        d3d->CreateDevice(0, platform::DeviceType::Hal, nullptr,
+                          platform::kCreateHardwareVertexProcessing | platform::kCreateMultithreaded, &params, &device),
+        platform::kOk);
   }
   void TearDown() override {
     platform::SafeRelease(device);

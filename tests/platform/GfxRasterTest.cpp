@@ -1,8 +1,10 @@
 // Golden pixels of the software device: the rules of Direct3D 9 that the game's drawing relies on.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
 #include "platform/gfx/Gfx.h"
+#include "platform/gfx/Rasterizer.h"
 #include "tests/platform/GfxFixture.h"
 
 namespace velune_test {
@@ -73,25 +75,24 @@ TEST_P(GfxBlendTest, BlendsOverKnownBackground) {
 }
 
 // s = (C0, A0, 20) with alpha a = 128/255; d = (40, 60, 80).
-INSTANTIATE_TEST_SUITE_P(
-    SpriteBlendModes, GfxBlendTest,
-    ::testing::Values(
-        // mode 0: s a + d (1 - a)
-        BlendCase{"SrcAlpha/InvSrcAlpha", Blend::SrcAlpha, Blend::InvSrcAlpha, 0xFF808050u},
-        // mode 1: d (1 - a)
-        BlendCase{"Zero/InvSrcAlpha", Blend::Zero, Blend::InvSrcAlpha, 0xFF203040u},
-        // mode 2: s a + d
-        BlendCase{"SrcAlpha/One", Blend::SrcAlpha, Blend::One, 0xFFA0B090u},
-        // mode 3: s + d, saturated
-        BlendCase{"One/One", Blend::One, Blend::One, 0xFFFFFFA0u},
-        BlendCase{"DestColor/Zero", Blend::DestColor, Blend::Zero, 0xFF303C10u},
-        BlendCase{"One/Zero", Blend::One, Blend::Zero, 0xFFC0A020u}),
-    [](const ::testing::TestParamInfo<BlendCase>& info) {
-      std::string name = info.param.name;
-      for (char& ch : name)
-        if (ch == '/') ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(SpriteBlendModes, GfxBlendTest,
+                         ::testing::Values(
+                             // mode 0: s a + d (1 - a)
+                             BlendCase{"SrcAlpha/InvSrcAlpha", Blend::SrcAlpha, Blend::InvSrcAlpha, 0xFF808050u},
+                             // mode 1: d (1 - a)
+                             BlendCase{"Zero/InvSrcAlpha", Blend::Zero, Blend::InvSrcAlpha, 0xFF203040u},
+                             // mode 2: s a + d
+                             BlendCase{"SrcAlpha/One", Blend::SrcAlpha, Blend::One, 0xFFA0B090u},
+                             // mode 3: s + d, saturated
+                             BlendCase{"One/One", Blend::One, Blend::One, 0xFFFFFFA0u},
+                             BlendCase{"DestColor/Zero", Blend::DestColor, Blend::Zero, 0xFF303C10u},
+                             BlendCase{"One/Zero", Blend::One, Blend::Zero, 0xFFC0A020u}),
+                         [](const ::testing::TestParamInfo<BlendCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (ch == '/') ch = '_';
+                           return name;
+                         });
 
 TEST_F(GfxTest, BilinearAtHalfTexelAndWrapAtTheEdge) {
   UseSpriteStates();
@@ -150,8 +151,14 @@ TEST_F(GfxTest, RotatedQuadTurnsClockwise) {
   ScreenVertex v[4];
   for (int i = 0; i < 4; ++i) {
     const float dx = offsets[i][0], dy = offsets[i][1];
-    v[i] = {cx + dx * std::cos(a) - dy * std::sin(a), cy + dx * std::sin(a) + dy * std::cos(a), 0.5f, 1, 0xFFFFFFFFu,
-            0, uv[i][0], uv[i][1]};
+    v[i] = {cx + dx * std::cos(a) - dy * std::sin(a),
+            cy + dx * std::sin(a) + dy * std::cos(a),
+            0.5f,
+            1,
+            0xFFFFFFFFu,
+            0,
+            uv[i][0],
+            uv[i][1]};
   }
   device->BeginScene();
   DrawStrip(v);
@@ -320,9 +327,9 @@ TEST_F(GfxTest, RectangleFastPathEqualsGenericPath) {
       }
       if (i % 7 == 0) std::swap(v[0], v[3]);  // the other winding of the same rectangle
       device->SetRenderState(RenderState::ZEnable, i % 2);
-      device->SetSamplerState(0, SamplerState::MagFilter, static_cast<uint32_t>(i % 5 ? Filter::Linear : Filter::Point));
-      device->SetRenderState(RenderState::DestBlend,
-                             static_cast<uint32_t>(i % 4 ? Blend::InvSrcAlpha : Blend::One));
+      device->SetSamplerState(0, SamplerState::MagFilter,
+                              static_cast<uint32_t>(i % 5 ? Filter::Linear : Filter::Point));
+      device->SetRenderState(RenderState::DestBlend, static_cast<uint32_t>(i % 4 ? Blend::InvSrcAlpha : Blend::One));
       ASSERT_EQ(DrawStrip(v), kOk);
     }
     device->EndScene();
@@ -381,9 +388,8 @@ TEST_F(GfxTest, LightingAppliesToTransformedVerticesOnly) {
   // Without normals the lights add nothing: ambient times the material's ambient, and the
   // diffuse colour's alpha.
   device->SetFVF(kFvfWorldVertex);
-  const WorldVertex triangle[3] = {{-1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0},
-                                   {1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0},
-                                   {-1, -1, 0.5f, 0xFFFF0000u, 0, 0, 0}};
+  const WorldVertex triangle[3] = {
+      {-1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0}, {1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0}, {-1, -1, 0.5f, 0xFFFF0000u, 0, 0, 0}};
   device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle, sizeof(WorldVertex));
   device->SetFVF(kFvfScreenVertex);
   ScreenVertex v[4];
@@ -405,9 +411,8 @@ TEST_F(GfxTest, TableFogOnTransformedVerticesOnly) {
   device->SetTexture(0, nullptr);
   device->BeginScene();
   device->SetFVF(kFvfWorldVertex);
-  const WorldVertex triangle[3] = {{-1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0},
-                                   {1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0},
-                                   {-1, -1, 0.5f, 0xFFFF0000u, 0, 0, 0}};
+  const WorldVertex triangle[3] = {
+      {-1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0}, {1, 1, 0.5f, 0xFFFF0000u, 0, 0, 0}, {-1, -1, 0.5f, 0xFFFF0000u, 0, 0, 0}};
   device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, triangle, sizeof(WorldVertex));
   device->SetFVF(kFvfScreenVertex);
   ScreenVertex v[4];
@@ -501,6 +506,92 @@ TEST_F(GfxTest, ClearFillsTheViewportOnly) {
   vp.width = 800;
   EXPECT_EQ(device->SetViewport(vp), kErrInvalidCall);  // past the render target
   EXPECT_EQ(device->Clear(0, nullptr, kClearStencil, 0, 1.0f, 0), kErrInvalidCall);
+}
+
+}  // namespace
+}  // namespace velune_test
+
+namespace velune_test {
+namespace {
+
+// Blending four channels at once gives what blending each by itself does.
+TEST(GfxBlendMath, PackedChannelsEqualChannelByChannel) {
+  using namespace platform;
+  std::mt19937 random(99);
+  const std::pair<Blend, Blend> factors[] = {{Blend::SrcAlpha, Blend::InvSrcAlpha},
+                                             {Blend::Zero, Blend::InvSrcAlpha},
+                                             {Blend::One, Blend::Zero},
+                                             {Blend::SrcAlpha, Blend::One},
+                                             {Blend::One, Blend::One},
+                                             {Blend::InvDestAlpha, Blend::DestAlpha}};
+  for (const auto& [src, dest] : factors) {
+    PixelPipeline p;
+    p.blend = true;
+    p.srcBlend = src;
+    p.destBlend = dest;
+    for (int i = 0; i < 20000; ++i) {
+      const uint32_t s = random(), d = random();
+      const uint32_t sa = s >> 24, da = d >> 24;
+      auto factor = [&](Blend b) -> uint32_t {
+        switch (b) {
+          case Blend::Zero:
+            return 0;
+          case Blend::One:
+            return 255;
+          case Blend::SrcAlpha:
+            return sa;
+          case Blend::InvSrcAlpha:
+            return 255 - sa;
+          case Blend::DestAlpha:
+            return da;
+          default:
+            return 255 - da;
+        }
+      };
+      uint32_t expected = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t v = (((s >> shift) & 255) * factor(src) + ((d >> shift) & 255) * factor(dest) + 127) / 255;
+        expected |= std::min<uint32_t>(v, 255) << shift;
+      }
+      ASSERT_EQ(BlendPixel(p, s, d), expected) << std::hex << s << " " << d;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velune_test
+
+namespace velune_test {
+namespace {
+
+using namespace platform;
+
+// A ribbon of six vertices: a strip keeps one winding along its triangles, so culling treats
+// them alike; a fan of the same outline fills it too.
+TEST_F(GfxTest, StripsAndFansKeepTheirWinding) {
+  device->SetTexture(0, nullptr);
+  device->SetFVF(kFvfScreenVertex);
+  device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+  device->SetRenderState(RenderState::SrcBlend, static_cast<uint32_t>(Blend::SrcAlpha));
+  device->SetRenderState(RenderState::DestBlend, static_cast<uint32_t>(Blend::One));
+  const uint32_t c = 0xFF204080u;
+  const ScreenVertex ribbon[6] = {{0, 0, 0.5f, 1, c, 0, 0, 0},  {10, 0, 0.5f, 1, c, 0, 0, 0},
+                                  {0, 10, 0.5f, 1, c, 0, 0, 0}, {10, 10, 0.5f, 1, c, 0, 0, 0},
+                                  {0, 20, 0.5f, 1, c, 0, 0, 0}, {10, 20, 0.5f, 1, c, 0, 0, 0}};
+  device->BeginScene();
+  ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 4, ribbon, sizeof(ScreenVertex)), kOk);
+  const ScreenVertex fan[4] = {{20, 0, 0.5f, 1, c, 0, 0, 0},
+                               {30, 0, 0.5f, 1, c, 0, 0, 0},
+                               {30, 10, 0.5f, 1, c, 0, 0, 0},
+                               {20, 10, 0.5f, 1, c, 0, 0, 0}};
+  ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleFan, 2, fan, sizeof(ScreenVertex)), kOk);
+  device->EndScene();
+  // Every pixel of the ribbon once (additive: twice would double it), none culled.
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 10; ++x) ASSERT_EQ(BackBufferPixel(x, y), 0xFF204080u) << x << "," << y;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 20; x < 30; ++x) ASSERT_EQ(BackBufferPixel(x, y), 0xFF204080u) << x << "," << y;
+  EXPECT_EQ(BackBufferPixel(10, 5), 0xFF000000u);
 }
 
 }  // namespace
