@@ -5,6 +5,7 @@
 
 #include "framework/DebugOutput.h"
 #include "platform/sys/File.h"
+#include "platform/window/Window.h"
 
 namespace {
 
@@ -39,6 +40,12 @@ int CDIB::CreateCanvas(int width, int height) {
   dc_ = platform::CreateCompatibleDc(nullptr);
   if (!dc_) {
     DebugOutput("ADV_SYSTEM: (CDIB::CreateCanvas) : CreateCompatibleDC Failed\n");
+    // リソース不足のため、BITMAP SECTIONが作成出来ません
+    platform::MessageBox(nullptr,
+                         "\x83\x8a\x83\x5c\x81\x5b\x83\x58\x95\x73\x91\xab\x82\xcc\x82\xbd\x82\xdf\x81\x41"
+                         "BITMAP SECTION"
+                         "\x82\xaa\x8d\xec\x90\xac\x8f\x6f\x97\x88\x82\xdc\x82\xb9\x82\xf1",
+                         "", platform::kMbOk);
     delete[] header_;
     header_ = nullptr;
     platform::DeleteGdiObject(bitmap_);

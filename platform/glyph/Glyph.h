@@ -2,13 +2,15 @@
 // The GDI subset the system draws text and pictures with: fonts and their glyph outlines and
 // metrics, memory device contexts with the bitmaps selected into them (32-bit DIB sections and
 // compatible bitmaps), block copies, stretched bottom-up images, solid brushes and formatted text.
-// Everything is software: a device context draws into 32-bit pixels (0x00RRGGBB, fourth byte
-// written as 0). Handles are pointers to objects the layer owns; they are freed only through
-// DeleteGdiObject / DeleteDC, as in GDI. Text is Shift-JIS, as the system keeps it.
+// Everything is software: a device context draws into 32-bit pixels 0x00RRGGBB (fills and text
+// write the fourth byte as 0, copies keep the source's). Handles are pointers to objects the
+// layer owns; they are freed only through DeleteGdiObject / DeleteDc, as in GDI. Text is
+// Shift-JIS, as the system keeps it.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/DrawTextFormat.h"
 #include "platform/Geometry.h"
 
 namespace platform {
@@ -20,7 +22,6 @@ constexpr ColorRef MakeRgb(unsigned r, unsigned g, unsigned b) {
 }
 
 constexpr uint32_t kGdiError = 0xFFFFFFFFu;
-constexpr uint8_t kShiftJisCharset = 128;
 
 class GdiObject {
  public:
@@ -183,19 +184,6 @@ ColorRef SetTextColor(Dc dc, ColorRef color);  // answer: the previous colour
 ColorRef SetBkColor(Dc dc, ColorRef color);
 int SetBkMode(Dc dc, int mode);  // answer: the previous mode, 0 for an unknown mode
 
-enum DrawTextFormat : unsigned {
-  kDtLeft = 0x0000,
-  kDtCenter = 0x0001,
-  kDtRight = 0x0002,
-  kDtVCenter = 0x0004,
-  kDtBottom = 0x0008,
-  kDtWordBreak = 0x0010,
-  kDtSingleLine = 0x0020,
-  kDtNoClip = 0x0100,
-  kDtCalcRect = 0x0400,
-  kDtNoPrefix = 0x0800,
-  kDtEndEllipsis = 0x8000,
-};
 // Draws Shift-JIS text (length -1: up to the NUL) into rect with the selected font, text colour
 // and background mode. Lines end at "\n" ("\r\n"); word breaks at blanks and between double-byte
 // characters; a line too wide for the rectangle ends in "..." with kDtEndEllipsis. Answers the
@@ -224,8 +212,7 @@ class GlyphSource {
   // sjisCode as GetGlyphOutlineSjis got it, ch its Unicode character.
   virtual bool Glyph(const LogFont& font, unsigned sjisCode, char32_t ch, GlyphImage* out) = 0;
 };
-// nullptr returns to the font files. Fonts created before keep their glyphs cached; create
-// fonts after setting the source.
+// While a source is set every font asks it for metrics and glyphs; nullptr returns to the font files.
 void SetGlyphSourceForTesting(GlyphSource* source);
 
 }  // namespace platform

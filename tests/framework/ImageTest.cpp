@@ -8,6 +8,7 @@
 #include "framework/Image16.h"
 #include "framework/Image32.h"
 #include "framework/PackFile.h"
+#include "framework/PngDecoder.h"
 #include "platform/sys/Path.h"
 #include "support/PackBuilder.h"
 #include "support/PngWriter.h"
@@ -93,6 +94,8 @@ TEST_F(ImageTest, RefusedPicturesKeepThePreviousImage) {
       {"rgba16.png", MakePng(2, 2, PNG_COLOR_TYPE_RGBA, 16, Samples(2, 2, 8))},
       {"crc.png", badCrc},
       {"notpng.png", "this is no picture at all"},
+      {"wide.png", MakePng(static_cast<int>(kPngMaxDimension) + 1, 1, PNG_COLOR_TYPE_RGB, 8,
+                           Samples(static_cast<int>(kPngMaxDimension) + 1, 1, 3))},
       {"empty.png", ""},
   };
   // Cut at every kind of place: inside the signature, the header, the data and the end chunk.

@@ -1,0 +1,3 @@
+#include "framework/DeviceGlobal.h"
+
+platform::Device* g_Device = nullptr;
