@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/DeviceGlobal.h"
 #include "framework/GameParts.h"
 #include "framework/WindowClass.h"
 #include "platform/gfx/Gfx.h"
@@ -99,7 +100,6 @@ class CGameApp {
 
 extern CGameApp g_App;
 extern platform::Window* g_hWnd;
-extern platform::Device* g_Device;
 extern std::string g_CommandLine;
 extern char g_AppTitle[kTitleSize];
 extern char g_WindowClassName[kTitleSize];

@@ -3,8 +3,6 @@
 #include "framework/Log.h"
 #include "platform/sys/Clock.h"
 
-platform::Device* g_Device = nullptr;
-
 namespace {
 
 using platform::Blend;
