@@ -40,16 +40,9 @@ bool CImage16::Fill(uint16_t value) {
 }
 
 int CImage16::LoadPNG(const std::string& entryName, const CPackFile& pack) {
-  const int32_t size = pack.GetSize(entryName);
-  if (size < 0) return -1;
   std::vector<uint8_t> data;
-  try {
-    data.resize(static_cast<size_t>(size) + 1);
-  } catch (const std::bad_alloc&) {
-    return -2;
-  }
-  if (pack.Read(entryName, data.data()) != size) return -1;
-  PngMemorySource source{data.data(), static_cast<size_t>(size), 0};
+  if (const int read = ReadPngEntry(pack, entryName, data); read != 0) return read;
+  PngMemorySource source{data.data(), data.size(), 0};
   PngPicture picture;
   const int result = DecodePng(PngReadMemory, &source, AcceptGrey16, &picture);
   if (result == -1) return -1;

@@ -109,16 +109,9 @@ int CImage32::LoadFrom(bool (*read)(void*, uint8_t*, size_t), void* context) {
 }
 
 int CImage32::LoadPNG(const std::string& entryName, const CPackFile& pack) {
-  const int32_t size = pack.GetSize(entryName);
-  if (size < 0) return -1;
   std::vector<uint8_t> data;
-  try {
-    data.resize(static_cast<size_t>(size) + 1);
-  } catch (const std::bad_alloc&) {
-    return -2;
-  }
-  if (pack.Read(entryName, data.data()) != size) return -1;
-  PngMemorySource source{data.data(), static_cast<size_t>(size), 0};
+  if (const int read = ReadPngEntry(pack, entryName, data); read != 0) return read;
+  PngMemorySource source{data.data(), data.size(), 0};
   return LoadFrom(PngReadMemory, &source);
 }
 

@@ -1,5 +1,7 @@
 #include "framework/PngDecoder.h"
 
+#include "framework/PackFile.h"
+
 #include <png.h>
 
 #include <cstring>
@@ -83,4 +85,17 @@ int DecodePng(PngReadFn read, void* context, PngAcceptFn accept, PngPicture* out
   png_destroy_read_struct(&png, &info, nullptr);
   if (result != 0) out->data.clear();
   return result;
+}
+
+int ReadPngEntry(const CPackFile& pack, const std::string& entryName, std::vector<uint8_t>& data) {
+  const int32_t size = pack.GetSize(entryName);
+  if (size < 0) return -1;
+  try {
+    data.resize(static_cast<size_t>(size) + 1);
+  } catch (const std::bad_alloc&) {
+    return -2;
+  }
+  if (pack.Read(entryName, data.data()) != size) return -1;
+  data.resize(static_cast<size_t>(size));
+  return 0;
 }

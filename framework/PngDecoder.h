@@ -3,7 +3,10 @@
 // or a read past the end of the source ends the decode with -1 and nothing half-written.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+class CPackFile;
 
 // Copies length bytes into out; false when the source cannot give them all.
 using PngReadFn = bool (*)(void* context, uint8_t* out, size_t length);
@@ -34,3 +37,7 @@ struct PngMemorySource {
   size_t offset;
 };
 bool PngReadMemory(void* context, uint8_t* out, size_t length);
+
+// Reads a package entry whole for decoding: 0, -1 when it is missing or unreadable, -2 when
+// there is no memory for it.
+int ReadPngEntry(const CPackFile& pack, const std::string& entryName, std::vector<uint8_t>& data);

@@ -5,15 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/DebugOutput.h"
 #include "framework/SjisString.h"
 #include "framework/SoundVolume.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/File.h"
 
 namespace {
-
-// The streaming thread's few messages go to the debugger output, not the log.
-void DebugOutput(const char* text) { std::fputs(text, stderr); }
 
 // The part after the last "\" (taken as a character, never as the trail byte of a two-byte
 // one), searched to the end however deep the folder.

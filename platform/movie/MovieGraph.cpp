@@ -25,26 +25,9 @@ const char* FriendlyName(FilterKind kind) {
 }
 
 std::string WideToUtf8(const std::wstring& wide) {
-  std::string out;
-  for (wchar_t wc : wide) {
-    auto c = static_cast<uint32_t>(wc);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
+  std::u32string text;
+  for (wchar_t c : wide) text += static_cast<char32_t>(c);
+  return Utf32ToUtf8(text);
 }
 
 // The file name is a Windows-form path; it goes through the same mapping as every other path.

@@ -91,11 +91,13 @@ std::u32string SjisToUtf32(const std::string& sjis) {
   return out;
 }
 
-std::string SjisToUtf8(const std::string& sjis) {
+std::string Utf32ToUtf8(const std::u32string& text) {
   std::string out;
-  for (char32_t c : SjisToUtf32(sjis)) AppendUtf8(out, c);
+  for (char32_t c : text) AppendUtf8(out, c);
   return out;
 }
+
+std::string SjisToUtf8(const std::string& sjis) { return Utf32ToUtf8(SjisToUtf32(sjis)); }
 
 std::optional<char32_t> SjisCodeToUnicode(unsigned code) {
   char bytes[2];

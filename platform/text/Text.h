@@ -14,6 +14,8 @@ std::u32string SjisToUtf32(const std::string& sjis);
 // (lead << 8) | trail. Answers nothing when the code is not a valid character.
 std::optional<char32_t> SjisCodeToUnicode(unsigned code);
 
+std::string Utf32ToUtf8(const std::u32string& text);
+
 // Fails (nothing) when a character has no Shift-JIS form or the input is not UTF-8.
 std::optional<std::string> Utf8ToSjis(const std::string& utf8);
 
