@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -77,6 +78,8 @@ void CaptureIfListed(const Window& window) {
   if (list.frames.count(frame) == 0 || window.picture.empty()) return;
   char name[32];
   std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
+  std::error_code ignored;
+  std::filesystem::create_directories(list.dir, ignored);
   if (!WritePng(list.dir + name, window.picture.data(), window.pictureWidth, window.pictureHeight,
                 window.pictureWidth)) {
     std::fprintf(stderr, "capture: cannot write %s%s\n", list.dir.c_str(), name);
