@@ -5,6 +5,7 @@
 
 #include "framework/Log.h"
 #include "setup/LineList.h"
+#include "setup/SafeName.h"
 #include "setup/SetupState.h"
 
 namespace {
@@ -29,12 +30,17 @@ void SetTitle(const std::string& title) {
 
 bool ParseConfigLine(const std::string& line) {
   if (line.empty()) return true;
+  if (IsCutLine(line)) return false;
   SplitLine split = Split(line);
+  // TITLE names the install folder, the start-menu group and the record's key; EXE_NAME a file
+  // in the install folder: each must be one plain name.
   if (split.command == "TITLE") {
+    if (!IsSafeName(split.argument)) return false;
     SetTitle(split.argument);
   } else if (split.command == "INSTALL_NO") {
     INSTALL_NO = std::atoi(split.argument.c_str());
   } else if (split.command == "EXE_NAME") {
+    if (!IsSafeName(split.argument)) return false;
     EXE_NAME = split.argument;
   } else {
     return false;

@@ -7,6 +7,7 @@
 #include "framework/WindowClass.h"
 #include "setup/Folders.h"
 #include "setup/LineList.h"
+#include "setup/SafeName.h"
 #include "setup/SetupBox.h"
 #include "setup/SetupState.h"
 #include "setup/SetupTexts.h"
@@ -78,12 +79,15 @@ void RunMode(const std::string& argument) {
 
 bool RunCopyLine(const std::string& line) {
   if (line.empty()) return true;
+  if (IsCutLine(line)) return false;
   SplitLine split = Split(line);
   if (split.command == "INIT") {
     RunInit();
   } else if (split.command == "MKDIR") {
+    if (!IsSafeRelativePath(split.argument)) return false;
     RunMkdir(split.argument);
   } else if (split.command == "COPY") {
+    if (!IsSafeRelativePath(split.argument)) return false;
     RunCopy(split.argument);
   } else if (split.command == "MODE") {
     RunMode(split.argument);

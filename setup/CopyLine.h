@@ -2,6 +2,7 @@
 // The copy list "install.dir": INIT, MKDIR, COPY and MODE lines.
 #include <string>
 
-// False only for a command it does not know. A failed folder or file operation shows its box,
+// False for a command it does not know, a cut line, and a MKDIR or COPY whose argument is not
+// a safe relative path. A failed folder or file operation shows its box,
 // sends the window back to the folder screen and still counts as done.
 bool RunCopyLine(const std::string& line);

@@ -5,6 +5,7 @@
 #include "platform/sys/SpecialFolder.h"
 #include "platform/window/Window.h"
 #include "setup/Registry.h"
+#include "setup/SafeName.h"
 #include "setup/SetupState.h"
 #include "setup/SetupTexts.h"
 
@@ -36,6 +37,6 @@ std::string BrowseBaseDir(platform::Window* window) {
     platform::MessageBox(window, kTextNotHardDisk, TITLE, platform::kMbOk);
     return g_BaseDir;
   }
-  if (path.back() == '\\') path.pop_back();
+  if (EndsWithSeparator(path)) path.pop_back();
   return path;
 }

@@ -12,9 +12,13 @@ static_assert(kInstallDirQuerySize < kInstallDirBufferSize);
 
 std::string RecordKey() { return std::string("SOFTWARE\\") + TITLE; }
 
+// Without a title the key would be SOFTWARE itself.
+bool HasTitle() { return TITLE[0] != '\0'; }
+
 }  // namespace
 
 int32_t ReadInstallRecord() {
+  if (!HasTitle()) return -1;
   if (!g_Registry.KeyExists(kHKeyLocalMachine, "SOFTWARE", TITLE)) return -1;
   int32_t installNo = 0;
   if (!g_Registry.ReadDword(kHKeyLocalMachine, RecordKey(), "INSTALL_NO", &installNo)) installNo = 0;
@@ -27,6 +31,7 @@ int32_t ReadInstallRecord() {
 }
 
 bool WriteInstallRecord() {
+  if (!HasTitle()) return false;
   std::string dir = InstallDir();
   if (!g_Registry.WriteDword(kHKeyLocalMachine, RecordKey(), "INSTALL_NO", INSTALL_NO)) return false;
   if (!g_Registry.WriteString(kHKeyLocalMachine, RecordKey(), "INSTALL_DIR", dir)) return false;
@@ -36,6 +41,7 @@ bool WriteInstallRecord() {
 }
 
 bool DeleteInstallRecord() {
+  if (!HasTitle()) return false;
   if (!g_Registry.KeyExists(kHKeyLocalMachine, "SOFTWARE", TITLE)) return false;
   g_Registry.DeleteKey(kHKeyLocalMachine, RecordKey());
   return true;

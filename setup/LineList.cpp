@@ -12,6 +12,8 @@ SplitLine Split(const std::string& line) {
   return {line.substr(0, tab), line.substr(tab + 1)};
 }
 
+bool IsCutLine(const std::string& line) { return line.size() >= kLineBufferSize; }
+
 void SplitIntoLines(const std::string& data) {
   LineList list;
   std::string line;
@@ -23,13 +25,12 @@ void SplitIntoLines(const std::string& data) {
       ++i;
       continue;
     }
-    if (line.size() + 1 < kLineBufferSize) {
+    if (line.size() < kLineBufferSize) {
       line += data[i];
-    } else {
-      cut = true;
+      cut = cut || IsCutLine(line);
     }
   }
-  if (cut) Log(2, "setup: a list line longer than 2047 bytes was cut");
+  if (cut) Log(2, "setup: a list line longer than 2047 bytes is refused");
   list.count = static_cast<int32_t>(list.lines.size());
   list.index = 0;
   g_LineList = std::move(list);

@@ -14,5 +14,8 @@ SplitLine Split(const std::string& line);
 // (false when it is missing or empty) or a loose file (false when it does not open); a failed
 // load keeps the previous list.
 bool LoadLines(const std::string& name, bool fromPackage);
-// The lines of a list text; the text after the last CR LF is not a line.
+// The lines of a list text; the text after the last CR LF is not a line. A line longer than
+// kLineBufferSize - 1 bytes keeps kLineBufferSize bytes, which marks it as cut.
 void SplitIntoLines(const std::string& data);
+// A cut line is refused by every list: it could name another file than the one written.
+bool IsCutLine(const std::string& line);

@@ -9,26 +9,31 @@ void CLineQueue::Clear() {
   reversed_.clear();
 }
 
-void CLineQueue::WriteAll(const std::string& path) {
-  if (main_.empty()) return;
-  platform::FilePtr file = platform::OpenFile(path, "at");
-  if (!file) return;
-  while (!main_.empty()) {
-    platform::WriteText(file.get(), main_.front() + "\n");
-    main_.pop_front();
-  }
-}
+bool CLineQueue::WriteAll(const std::string& path) { return Write(path, "at", false); }
 
-void CLineQueue::WriteAllReversed(const std::string& path) {
-  if (main_.empty()) return;
-  platform::FilePtr file = platform::OpenFile(path, "at");
-  if (!file) return;
-  while (!main_.empty()) {
-    reversed_.push_back(main_.front());
-    main_.pop_front();
+bool CLineQueue::WriteAllReversed(const std::string& path) { return Write(path, "at", true); }
+
+bool CLineQueue::WriteAllAnew(const std::string& path) { return Write(path, "wt", false); }
+
+bool CLineQueue::Write(const std::string& path, const char* mode, bool reversed) {
+  if (main_.empty()) return true;
+  platform::FilePtr file = platform::OpenFile(path, mode);
+  if (!file) return false;
+  bool written = true;
+  if (reversed) {
+    while (!main_.empty()) {
+      reversed_.push_back(main_.front());
+      main_.pop_front();
+    }
+    while (!reversed_.empty()) {
+      written = platform::WriteText(file.get(), reversed_.back() + "\n") && written;
+      reversed_.pop_back();
+    }
+  } else {
+    while (!main_.empty()) {
+      written = platform::WriteText(file.get(), main_.front() + "\n") && written;
+      main_.pop_front();
+    }
   }
-  while (!reversed_.empty()) {
-    platform::WriteText(file.get(), reversed_.back() + "\n");
-    reversed_.pop_back();
-  }
+  return std::fclose(file.release()) == 0 && written;
 }

@@ -7,14 +7,19 @@ class CLineQueue {
  public:
   void Add(const std::string& line);
   // Appends the lines, first added first, each followed by CR LF. Nothing happens (no file is
-  // made) for an empty queue; when the file does not open the lines stay queued.
-  void WriteAll(const std::string& path);
+  // made) for an empty queue; when the file does not open the lines stay queued. False when the
+  // file does not open or a line is not written.
+  bool WriteAll(const std::string& path);
   // The same, last added first.
-  void WriteAllReversed(const std::string& path);
+  bool WriteAllReversed(const std::string& path);
+  // As WriteAll, but the file is replaced instead of appended to.
+  bool WriteAllAnew(const std::string& path);
   size_t Size() const { return main_.size(); }
   void Clear();
 
  private:
+  bool Write(const std::string& path, const char* mode, bool reversed);
+
   std::deque<std::string> main_;
   std::deque<std::string> reversed_;  // used only while writing in reverse
 };

@@ -13,7 +13,7 @@ class Window;
 
 // Bytes of TITLE with its terminating zero; a longer title is cut at a character boundary.
 constexpr size_t kTitleBufferSize = 128;
-// Bytes of one list line with its terminating zero; longer lines are cut.
+// Bytes of one list line with its terminating zero; longer lines are refused (LineList.h).
 constexpr size_t kLineBufferSize = 2048;
 
 // Screens of the installer window.

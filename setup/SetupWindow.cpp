@@ -73,9 +73,12 @@ void OnClick(platform::Window* window) {
       if (g_Hover == 1) {
         g_Screen = kScreenFolder;
         g_Hover = 0;
-        if (g_Installed) {
-          const std::string& dir = g_InstallRecord.installDir;
-          g_BaseDir = dir.substr(0, dir.find(g_TitleSuffix));
+        const std::string& dir = g_InstallRecord.installDir;
+        if (g_Installed && !dir.empty()) {
+          // Only the last component is the title: the folders above may hold it too.
+          const bool titled = dir.size() >= g_TitleSuffix.size() &&
+                              dir.compare(dir.size() - g_TitleSuffix.size(), std::string::npos, g_TitleSuffix) == 0;
+          g_BaseDir = titled ? dir.substr(0, dir.size() - g_TitleSuffix.size()) : dir;
         } else {
           g_BaseDir = DefaultBaseDir(window);
         }
@@ -85,7 +88,9 @@ void OnClick(platform::Window* window) {
         g_Hover = 0;
         if (answer == platform::kIdYes) {
           g_Screen = kScreenDeleting;
-          if (!LoadLines(g_InstallRecord.installDir + "\\Uninstall.dir", false))
+          // Without a recorded folder the list would be looked for at the root.
+          if (g_InstallRecord.installDir.empty() ||
+              !LoadLines(g_InstallRecord.installDir + "\\Uninstall.dir", false))
             ListLoadFailure(window, kTextUninstallListLoadFailed);
         } else {
           g_Screen = kScreenStart;
@@ -149,13 +154,22 @@ void OnStep(platform::Window* window) {
       return;
     }
     ++g_LineList.index;
+    // A copy command that failed has sent the window back to the folder screen: the
+    // installation stops there, on the last line too, rather than report itself complete.
+    if (copying && g_Screen != kScreenCopying) {
+      platform::InvalidateRect(window, false);
+      return;
+    }
   }
   if (g_LineList.index >= g_LineList.count) {
     if (copying) {
-      // A failed copy command has sent the window back to the folder screen; on the last line
-      // the installation still goes on.
-      g_UninstallQueue.WriteAllReversed(InstallDir() + "\\Uninstall.dir");
-      g_Screen = kScreenRegistering;
+      const std::string list = InstallDir() + "\\Uninstall.dir";
+      if (g_UninstallQueue.WriteAllReversed(list)) {
+        g_Screen = kScreenRegistering;
+      } else {
+        GuardedBox(window, list + kTextCannotWrite, TITLE, platform::kMbOk);
+        g_Screen = kScreenFolder;
+      }
     } else if (g_Screen == kScreenDeleting) {
       g_Screen = kScreenUninstalled;
       platform::DeleteFile(g_InstallRecord.installDir + "\\Uninstall.dir");
@@ -275,10 +289,18 @@ int SetupMain(int showCommand) {
       break;
     }
   }
-  if (accepted) g_Screen = kScreenStart;
+  if (accepted) {
+    // Without them the install folder, the group and the record's key would have no name.
+    if (TITLE[0] == '\0' || EXE_NAME.empty()) {
+      platform::MessageBox(nullptr, kTextNoTitle, "ERROR", platform::kMbOk);
+      return -2;
+    }
+    g_Screen = kScreenStart;
+  }
   if (ReadInstallRecord() > 0 && g_InstallRecord.installNo != 0) {
     g_Installed = true;
-    if (g_InstallRecord.installDir == GetCurrentDir()) g_RunningInstalledCopy = true;
+    const std::string& dir = g_InstallRecord.installDir;
+    if (!dir.empty() && dir == GetCurrentDir()) g_RunningInstalledCopy = true;
   }
   if (!CreateMainWindow(showCommand)) return 0;
   platform::Message message;
@@ -291,8 +313,7 @@ int SetupMain(int showCommand) {
     platform::TranslateMessage(message);
     platform::DispatchMessage(message);
   }
-  if (g_SelfRemoveAtExit) {
-    WriteSelfDeleteBatch();
+  if (g_SelfRemoveAtExit && WriteSelfDeleteBatch()) {
     // The batch deletes by relative names: never run it in any folder but the recorded one.
     if (platform::SetCurrentFolder(g_InstallRecord.installDir)) platform::RunDeleteBatch("del_me.bat");
   }

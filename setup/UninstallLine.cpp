@@ -3,21 +3,14 @@
 #include "platform/sys/File.h"
 #include "setup/LineList.h"
 #include "setup/LineQueue.h"
+#include "setup/SafeName.h"
 #include "setup/SetupState.h"
 
 namespace {
 
-// A list line may name only what lies inside the recorded folder.
-bool InsideInstallFolder(const std::string& argument) {
-  if (g_InstallRecord.installDir.empty() || argument.empty()) return false;
-  size_t start = 0;
-  for (;;) {
-    size_t end = argument.find_first_of("\\/", start);
-    std::string part = argument.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (part == "..") return false;
-    if (end == std::string::npos) return true;
-    start = end + 1;
-  }
+// A line may name only what lies inside the recorded folder.
+bool InsideInstallFolder(const std::string& line, const std::string& argument) {
+  return !g_InstallRecord.installDir.empty() && !IsCutLine(line) && IsSafeRelativePath(argument);
 }
 
 }  // namespace
@@ -26,7 +19,7 @@ bool RunUninstallLine(const std::string& line) {
   if (line.empty()) return true;
   SplitLine split = Split(line);
   std::string path = g_InstallRecord.installDir + "\\" + split.argument;
-  bool inside = InsideInstallFolder(split.argument);
+  bool inside = InsideInstallFolder(line, split.argument);
   if (split.command == "RMDIR") {
     if (inside) platform::RemoveFolder(path);
   } else if (split.command == "DELETE") {
@@ -38,9 +31,10 @@ bool RunUninstallLine(const std::string& line) {
   return true;
 }
 
-void WriteSelfDeleteBatch() {
+bool WriteSelfDeleteBatch() {
+  if (g_InstallRecord.installDir.empty()) return false;
   CLineQueue batch;
   batch.Add(std::string("DEL ") + "setup.exe");
   batch.Add(std::string("DEL ") + "del_me.bat");
-  batch.WriteAll(g_InstallRecord.installDir + "\\" + "del_me.bat");
+  return batch.WriteAllAnew(g_InstallRecord.installDir + "\\" + "del_me.bat");
 }

@@ -54,15 +54,22 @@ class SetupRunTest : public ::testing::Test {
     fs::create_directories(dir_.path() / "home/Desktop");
   }
 
+  // The environment of every run: each folder the installer may write to lies in the temporary
+  // folder (CI runs as root, where program files would otherwise be /opt).
+  std::string Home() const {
+    return " HOME='" + dir_ / "home" + "' XDG_DATA_HOME='" + dir_ / "home/.local/share" + "' XDG_CONFIG_HOME='" +
+           dir_ / "home/.config" + "' XDG_DESKTOP_DIR='" + dir_ / "home/Desktop" + "' VELUNE_REGISTRY='" +
+           dir_ / "registry" + "' VELUNE_PROGRAM_FILES='" + dir_ / "pf" + "'";
+  }
+
   // Runs a setup program in folder with scripted input; answers its exit code, boxes in boxes_.
   int Run(const fs::path& folder, const std::string& program, const std::string& answers,
           const std::vector<std::string>& input, int maxFrames = 2000) {
     std::string script;
     for (const std::string& line : input) script += line + "\n";
     WriteFileBytes(dir_.path() / "input.txt", script);
-    std::string command = "cd '" + folder.string() + "' && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_DESKTOP_DIR" +
-                          " -u VELUNE_STEP_MS -u VELUNE_CAPTURE HOME='" + dir_ / "home" + "' VELUNE_HEADLESS=1" +
-                          " VELUNE_REGISTRY='" + dir_ / "registry" + "' VELUNE_PROGRAM_FILES='" + dir_ / "pf" + "'" +
+    std::string command = "cd '" + folder.string() + "' && env -u VELUNE_STEP_MS -u VELUNE_CAPTURE" + Home() +
+                          " VELUNE_HEADLESS=1" +
                           " VELUNE_FOLDER='" + dir_ / "games" + "' VELUNE_MSGBOX='" + answers + "'" +
                           " VELUNE_INPUT='" + dir_ / "input.txt" + "' VELUNE_MAX_FRAMES=" + std::to_string(maxFrames) +
                           " ./" + program + " 2> '" + dir_ / "boxes.txt" + "'";
@@ -166,6 +173,7 @@ TEST_F(SetupRunTest, InstallsTheDemoAndUninstallsItFromTheInstalledCopy) {
   // The game writes into its folder; the uninstaller, started from the start menu's folder,
   // shows only its Uninstall button.
   WriteFileBytes(installed_ / "save.dat", "saved game");
+  WriteFileBytes(installed_ / "del_me.bat", "DEL save.dat\r\n");  // left there by someone else
   ASSERT_EQ(Run(installed_, "setup.exe", "yes", UninstallClicks(lines)), 0) << boxes_;
   EXPECT_EQ(boxes_, "messagebox: " + kTitle + ": アンインストールしますか？\n");
   for (const std::string& line : copyLines_) {
@@ -244,13 +252,44 @@ TEST_F(SetupRunTest, EndingsAndTheirExitCodes) {
   EXPECT_EQ(boxes_, "messagebox: X: 2行目 : 解釈できない命令があります。\n");
 
   // A copy list with a command it does not know ends after its box with 0, nothing recorded.
-  WriteFileBytes(stage / "system", "TITLE\tX\r\nINSTALL_NO\t1\r\n");
+  WriteFileBytes(stage / "system", "TITLE\tX\r\nINSTALL_NO\t1\r\nEXE_NAME\tvelune\r\n");
   WriteFileBytes(stage / "install.dir", "INIT\r\nUNPACK\tall\r\n");
   ASSERT_EQ(RunCommand(repack), 0);
   EXPECT_EQ(Run(src_, "setup.exe", "ok", InstallClicks(2)), 0);
   EXPECT_NE(boxes_.find("messagebox: X: 1行目 : 解釈できない命令があります。\n"), std::string::npos) << boxes_;
   EXPECT_EQ(ReadFileBytes(dir_.path() / "registry").find("SOFTWARE\\X\t"), std::string::npos);
   EXPECT_FALSE(fs::exists(Group().parent_path() / "X"));
+
+  // A copy line naming a file beside the install folder (and beside the source folder) is a bad
+  // command: nothing is copied.
+  WriteFileBytes(stage / "install.dir", "INIT\r\nCOPY\t..\\escaped\r\n");
+  WriteFileBytes(dir_.path() / "escaped", "outside");
+  ASSERT_EQ(RunCommand(repack), 0);
+  EXPECT_EQ(Run(src_, "setup.exe", "ok", InstallClicks(2)), 0);
+  EXPECT_NE(boxes_.find("messagebox: X: 1行目 : 解釈できない命令があります。\n"), std::string::npos) << boxes_;
+  EXPECT_FALSE(fs::exists(dir_.path() / "games/escaped"));
+
+  // Configurations that would leave the install folder, the group or the record's key without a
+  // name or outside their place.
+  const struct {
+    const char* system;
+    int code;
+    const char* box;
+  } configurations[] = {
+      {"TITLE\tX\r\nINSTALL_NO\t1\r\n", 254, "ERROR: TITLEとEXE_NAMEが設定されていません。"},
+      {"INSTALL_NO\t1\r\nEXE_NAME\tvelune\r\n", 254, "ERROR: TITLEとEXE_NAMEが設定されていません。"},
+      {"TITLE\t\r\nEXE_NAME\tvelune\r\n", 0, ": 0行目 : 解釈できない命令があります。"},
+      {"TITLE\t..\r\nEXE_NAME\tvelune\r\n", 0, ": 0行目 : 解釈できない命令があります。"},
+      {"TITLE\tX\r\nEXE_NAME\t..\\..\\bin\\sh\r\n", 0, "X: 1行目 : 解釈できない命令があります。"},
+  };
+  for (const auto& c : configurations) {
+    SCOPED_TRACE(c.system);
+    WriteFileBytes(stage / "system", c.system);
+    ASSERT_EQ(RunCommand(repack), 0);
+    EXPECT_EQ(Run(src_, "setup.exe", "", {}), c.code);
+    EXPECT_EQ(boxes_, std::string("messagebox: ") + c.box + "\n");
+  }
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "registry").find("SOFTWARE\t"), std::string::npos);
 
   // No "system": -2 after its box.
   fs::remove(stage / "system");

@@ -152,6 +152,32 @@ TEST_F(CopyLineTest, UnknownCommandsAreRejected) {
   EXPECT_FALSE(RunCopyLine("DELETE\tx"));
   EXPECT_FALSE(RunCopyLine("copy\tx"));
   EXPECT_TRUE(RunCopyLine(""));
+  EXPECT_FALSE(RunCopyLine("MODE\t" + std::string(3000, 'x')));  // cut: refused whatever it is
+}
+
+TEST_F(CopyLineTest, RefusedArgumentsAreBadCommandsAndTouchNothing) {
+  WriteFileBytes(Src("a.txt"), "A");
+  WriteFileBytes(dir_.path() / "outside.txt", "keep");
+  RunCopyLine("INIT");
+  const char* arguments[] = {"",        "..\\outside.txt", "\\etc",   "C:\\x",  "a\\..\\..\\outside.txt",
+                             "data\\",  "a/b",             "a:b",     "a*",     "a\x01",
+                             "\x83",    ".",               "sub\\.",  "..",     "a\tb"};
+  for (const char* argument : arguments) {
+    for (const char* command : {"MKDIR", "COPY"}) {
+      SCOPED_TRACE(std::string(command) + " " + testing::PrintToString(std::string(argument)));
+      EXPECT_EQ(Boxes([&] { EXPECT_FALSE(RunCopyLine(std::string(command) + "\t" + argument)); }), "");
+      EXPECT_EQ(g_UninstallQueue.Size(), 0u);
+      EXPECT_EQ(g_Screen, kScreenCopying);
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "outside.txt"), "keep");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Installed("")), {}), 0);
+  // The same names with a Shift-JIS trail byte 0x5C pass: ソ (83 5C) is one character.
+  WriteFileBytes(Src("\xE3\x82\xBD.txt"), "so");
+  EXPECT_TRUE(RunCopyLine("MKDIR\t\x83\x5C"));
+  EXPECT_TRUE(RunCopyLine("COPY\t\x83\x5C.txt"));
+  EXPECT_EQ(ReadFileBytes(Installed("\xE3\x82\xBD.txt")), "so");
+  EXPECT_TRUE(std::filesystem::is_directory(Installed("\xE3\x82\xBD")));
 }
 
 TEST_F(CopyLineTest, UninstallLinesRemoveInsideTheRecordedFolderOnly) {
@@ -159,27 +185,71 @@ TEST_F(CopyLineTest, UninstallLinesRemoveInsideTheRecordedFolderOnly) {
   WriteFileBytes(Installed("data/a.pkd"), "A");
   WriteFileBytes(Installed("save.dat"), "keep");
   WriteFileBytes(dir_.path() / "base/outside.txt", "keep");
+  std::filesystem::create_directories(dir_.path() / "base/empty");
   EXPECT_EQ(Boxes([] {
               EXPECT_TRUE(RunUninstallLine("DELETE\tdata\\a.pkd"));
               EXPECT_TRUE(RunUninstallLine("DELETE\tdata\\a.pkd"));  // already gone: no report
               EXPECT_TRUE(RunUninstallLine("RMDIR\tdata"));
-              EXPECT_TRUE(RunUninstallLine("DELETE\t..\\outside.txt"));
-              EXPECT_TRUE(RunUninstallLine("RMDIR\t."));
             }),
             "");
   EXPECT_FALSE(std::filesystem::exists(Installed("data")));
+  const std::string outside = Win(dir_.path() / "base/outside.txt");
+  const std::string refused[] = {"..\\outside.txt", "data\\..\\..\\outside.txt", outside,
+                                 "../outside.txt", "", ".", "..\\empty", "save.dat\\", "C:\\save.dat"};
+  for (const std::string& argument : refused) {
+    SCOPED_TRACE(argument);
+    EXPECT_EQ(Boxes([&] {
+                EXPECT_TRUE(RunUninstallLine("DELETE\t" + argument));
+                EXPECT_TRUE(RunUninstallLine("RMDIR\t" + argument));
+              }),
+              "");
+  }
   EXPECT_TRUE(std::filesystem::exists(Installed("save.dat")));
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "base/outside.txt"));
-  EXPECT_EQ(g_CurrentFile, Win(dir_.path() / "base/Demo") + "\\..\\outside.txt");
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "base/empty"));
+  EXPECT_TRUE(std::filesystem::exists(Installed("")));
   EXPECT_FALSE(RunUninstallLine("COPY\tx"));
   EXPECT_FALSE(RunUninstallLine("INIT"));
+
+  // Without a recorded folder a line would name a file at the root.
+  g_InstallRecord.installDir.clear();
+  EXPECT_TRUE(RunUninstallLine("DELETE\tsave.dat"));
+  EXPECT_TRUE(std::filesystem::exists(Installed("save.dat")));
 }
 
-TEST_F(CopyLineTest, TheDeleteBatchHasItsTwoLines) {
+TEST_F(CopyLineTest, AnUninstallLineLongerThanTheBufferRemovesNothing) {
+  // 2047 bytes of the line name an existing file; the whole line names another one.
+  g_InstallRecord.installDir = Win(dir_.path() / "base/Demo");
+  std::string relative, host;
+  for (int i = 0; i < 10; ++i) {
+    relative += std::string(200, 'd') + "\\";
+    host += std::string(200, 'd') + "/";
+  }
+  const std::string kept(30, 'f');
+  WriteFileBytes(Installed(host + kept), "keep");
+  const std::string line = "DELETE\t" + relative + kept + "ull";
+  ASSERT_EQ(line.size(), 2050u);
+  SplitIntoLines(line + "\r\n");
+  ASSERT_EQ(g_LineList.count, 1);
+  EXPECT_TRUE(RunUninstallLine(g_LineList.lines[0]));
+  EXPECT_EQ(ReadFileBytes(Installed(host + kept)), "keep");
+  // Exactly 2047 bytes: the line is whole and runs.
+  SplitIntoLines("DELETE\t" + relative + kept + "\r\n");
+  ASSERT_EQ(g_LineList.lines[0].size(), 2047u);
+  EXPECT_TRUE(RunUninstallLine(g_LineList.lines[0]));
+  EXPECT_FALSE(std::filesystem::exists(Installed(host + kept)));
+}
+
+TEST_F(CopyLineTest, TheDeleteBatchIsWrittenAnewWithItsTwoLines) {
   g_InstallRecord.installDir = Win(dir_.path() / "base/Demo");
   std::filesystem::create_directories(Installed(""));
-  WriteSelfDeleteBatch();
+  WriteFileBytes(Installed("del_me.bat"), "DEL save.dat\r\n");  // left by an earlier run
+  EXPECT_TRUE(WriteSelfDeleteBatch());
   EXPECT_EQ(ReadFileBytes(Installed("del_me.bat")), "DEL setup.exe\r\nDEL del_me.bat\r\n");
+  g_InstallRecord.installDir.clear();
+  EXPECT_FALSE(WriteSelfDeleteBatch());
+  g_InstallRecord.installDir = Win(dir_.path() / "base/missing");
+  EXPECT_FALSE(WriteSelfDeleteBatch());
 }
 
 }  // namespace

@@ -20,11 +20,17 @@ TEST_F(ListTest, LinesEndAtCrLfOnlyAndTheRestIsNoLine) {
   EXPECT_EQ(g_LineList.count, 0);
 }
 
-TEST_F(ListTest, ALineIsCutAt2047Bytes) {
-  SplitIntoLines(std::string(3000, 'x') + "\r\nnext\r\n");
-  ASSERT_EQ(g_LineList.count, 2);
-  EXPECT_EQ(g_LineList.lines[0].size(), 2047u);
-  EXPECT_EQ(g_LineList.lines[1], "next");
+TEST_F(ListTest, ALineLongerThan2047BytesIsMarkedAndRefused) {
+  SplitIntoLines(std::string(3000, 'x') + "\r\n" + std::string(2047, 'y') + "\r\nnext\r\n");
+  ASSERT_EQ(g_LineList.count, 3);
+  EXPECT_EQ(g_LineList.lines[0].size(), 2048u);
+  EXPECT_TRUE(IsCutLine(g_LineList.lines[0]));
+  EXPECT_FALSE(IsCutLine(g_LineList.lines[1]));
+  EXPECT_EQ(g_LineList.lines[2], "next");
+  // A cut EXE_NAME would name another file: refused like an unknown command.
+  SplitIntoLines("EXE_NAME\t" + std::string(2100, 'g') + "\r\n");
+  EXPECT_FALSE(ParseConfigLine(g_LineList.lines[0]));
+  EXPECT_EQ(EXE_NAME, "game");
 }
 
 TEST_F(ListTest, LoadsFromThePackageOrALooseFileAndKeepsTheOldListOnFailure) {
@@ -78,15 +84,34 @@ TEST_F(ListTest, ALongTitleIsCutAtACharacterBoundary) {
   EXPECT_EQ(std::string(TITLE), std::string(127, 'b'));
 }
 
+TEST_F(ListTest, TitleAndExeNameMustBePlainNames) {
+  const char* refused[] = {"",     "..",      ".",   "..\\Demo", "a\\b",  "\\Demo", "C:",  "a/b",
+                           "a:b",  "a*",      "a?",  "a|b",      "a<b>",  "\"a\"",  "a\tb", "a\x1F",
+                           "\x83", "a..b"};
+  for (const char* value : refused) {
+    SCOPED_TRACE(testing::PrintToString(std::string(value)));
+    EXPECT_FALSE(ParseConfigLine(std::string("TITLE\t") + value));
+    EXPECT_FALSE(ParseConfigLine(std::string("EXE_NAME\t") + value));
+    EXPECT_STREQ(TITLE, "Demo");
+    EXPECT_EQ(g_TitleSuffix, "\\Demo");
+    EXPECT_EQ(EXE_NAME, "game");
+  }
+  // ソフト (83 5C 83 74 83 67): a trail byte 0x5C inside a name is no separator.
+  EXPECT_TRUE(ParseConfigLine("TITLE\t\x83\x5C\x83\x74\x83\x67"));
+  EXPECT_STREQ(TITLE, "\x83\x5C\x83\x74\x83\x67");
+  EXPECT_TRUE(ParseConfigLine("EXE_NAME\t\x95\x5C.exe"));
+  EXPECT_EQ(EXE_NAME, "\x95\x5C.exe");
+}
+
 TEST_F(ListTest, TheQueueAppendsWithCrLfInOrderOrReversed) {
   const std::string file = Win(Src("list.dir"));
   CLineQueue queue;
-  queue.WriteAll(file);
+  EXPECT_TRUE(queue.WriteAll(file));
   EXPECT_FALSE(std::filesystem::exists(Src("list.dir")));
   queue.Add("RMDIR\tdata");
   queue.Add("DELETE\tdata\\a.pkd");
   queue.Add("DELETE\tsetup.exe");
-  queue.WriteAllReversed(file);
+  EXPECT_TRUE(queue.WriteAllReversed(file));
   EXPECT_EQ(queue.Size(), 0u);
   queue.Add("one");
   queue.Add("two");
@@ -98,7 +123,8 @@ TEST_F(ListTest, TheQueueAppendsWithCrLfInOrderOrReversed) {
 TEST_F(ListTest, AQueueWhoseFileDoesNotOpenKeepsItsLines) {
   CLineQueue queue;
   queue.Add("x");
-  queue.WriteAll(Win(dir_.path() / "no/such/folder/list.dir"));
+  EXPECT_FALSE(queue.WriteAll(Win(dir_.path() / "no/such/folder/list.dir")));
+  EXPECT_FALSE(queue.WriteAllReversed(Win(dir_.path() / "no/such/folder/list.dir")));
   EXPECT_EQ(queue.Size(), 1u);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A headless installer in a temporary folder: "src" is the folder it starts from (the current
-// folder), "base" the chosen base folder, a registry file and a home of its own.
+// folder), "base" the chosen base folder, a registry file, a home, program files, start menu,
+// configuration and desktop of its own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,10 +23,13 @@ class SetupFixture : public ::testing::Test {
     setenv("VELUNE_HEADLESS", "1", 1);
     setenv("VELUNE_MSGBOX", "", 1);  // every box prints and takes its default button
     setenv("VELUNE_REGISTRY", (dir_ / "registry").c_str(), 1);
+    // Every folder the installer may write to lies in the temporary folder: the tests run as
+    // root on CI, where program files would otherwise be /opt.
     setenv("HOME", (dir_ / "home").c_str(), 1);
     setenv("VELUNE_PROGRAM_FILES", (dir_ / "pf").c_str(), 1);
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("XDG_DESKTOP_DIR");
+    setenv("XDG_DATA_HOME", (dir_ / "home/.local/share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir_ / "home/.config").c_str(), 1);
+    setenv("XDG_DESKTOP_DIR", (dir_ / "home/Desktop").c_str(), 1);
     unsetenv("VELUNE_FOLDER");
     unsetenv("VELUNE_INPUT");
     unsetenv("VELUNE_MAX_FRAMES");

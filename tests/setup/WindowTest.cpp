@@ -89,17 +89,28 @@ TEST_F(WindowTest, InstallTakesTheDefaultOrTheRecordedBase) {
   EXPECT_EQ(g_Screen, kScreenFolder);
   EXPECT_EQ(g_Hover, 0);
   EXPECT_EQ(g_BaseDir, Win(dir_.path() / "pf"));
-  g_Screen = kScreenStart;
+  // Only the trailing "\" + TITLE is the install folder's own name.
+  const struct {
+    const char* recorded;
+    const char* base;
+  } cases[] = {
+      {"\\games\\Demo", "\\games"},
+      {"\\games\\Demo\\Demo", "\\games\\Demo"},
+      {"\\Demos\\x\\Demo", "\\Demos\\x"},
+      {"\\Demo\\Demos", "\\Demo\\Demos"},  // not ending in the title: the whole text
+      {"\\elsewhere", "\\elsewhere"},
+      {"\\\x83\x5C\\Demo", "\\\x83\x5C"},  // ソ: its trail byte is no separator
+      {"", ""},                                // nothing recorded: the default base
+  };
   g_Installed = true;
-  g_InstallRecord.installDir = "\\games\\Demo\\Demo";
-  Move(240, 210);
-  Click();
-  EXPECT_EQ(g_BaseDir, "\\games");
-  g_Screen = kScreenStart;
-  g_InstallRecord.installDir = "\\elsewhere";
-  Move(240, 210);
-  Click();
-  EXPECT_EQ(g_BaseDir, "\\elsewhere");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.recorded);
+    g_Screen = kScreenStart;
+    g_InstallRecord.installDir = c.recorded;
+    Move(240, 210);
+    Click();
+    EXPECT_EQ(g_BaseDir, *c.base ? std::string(c.base) : Win(dir_.path() / "pf"));
+  }
 }
 
 TEST_F(WindowTest, NextAsksForAMissingFolderAndChangeAsksTheChooser) {
@@ -204,15 +215,36 @@ TEST_F(WindowTest, AFailedCopyOnAnEarlierLineReturnsToTheFolderScreen) {
   EXPECT_FALSE(std::filesystem::exists(Installed("game")));
 }
 
-TEST_F(WindowTest, AFailedCopyOnTheLastLineStillGoesOn) {
+TEST_F(WindowTest, AFailedCopyOnTheLastLineStopsTheInstallationToo) {
   SetLines({"INIT", "COPY\tmissing.bin"});
   g_Screen = kScreenCopying;
-  Boxes([&] {
+  std::string boxes = Boxes([&] {
     SetupWndProc(window_, WM_SETUP_STEP, 0, 0);
     SetupWndProc(window_, WM_SETUP_STEP, 0, 0);
   });
-  EXPECT_EQ(g_Screen, kScreenRegistering);
-  EXPECT_EQ(ReadFileBytes(Installed("Uninstall.dir")), "DELETE\tmissing.bin\r\n");
+  EXPECT_NE(boxes.find("missing.binをコピーできません。:2\n"), std::string::npos) << boxes;
+  EXPECT_EQ(g_Screen, kScreenFolder);
+  EXPECT_EQ(g_LineList.index, 2);
+  Paint();  // no registering, no "installed" screen
+  EXPECT_EQ(g_Screen, kScreenFolder);
+  EXPECT_EQ(Registry(), "");
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "home/.local/share/applications/Demo"));
+}
+
+TEST_F(WindowTest, AnUninstallListThatCannotBeWrittenIsReported) {
+  std::filesystem::create_directories(Installed("Uninstall.dir"));  // a folder in its place
+  WriteFileBytes(Src("game"), "G");
+  SetLines({"INIT", "COPY\tgame"});
+  g_Screen = kScreenCopying;
+  std::string boxes = Boxes([&] {
+    SetupWndProc(window_, WM_SETUP_STEP, 0, 0);
+    SetupWndProc(window_, WM_SETUP_STEP, 0, 0);
+  });
+  EXPECT_EQ(boxes, "messagebox: Demo: " + Win(Installed("Uninstall.dir")) + "を書き込めません。\n");
+  EXPECT_EQ(g_Screen, kScreenFolder);
+  EXPECT_FALSE(g_BoxUp);
+  EXPECT_EQ(g_UninstallQueue.Size(), 1u);  // kept for the next attempt
+  EXPECT_EQ(Registry(), "");
 }
 
 TEST_F(WindowTest, AnEmptyListGoesStraightToRegistering) {
@@ -256,6 +288,27 @@ TEST_F(WindowTest, RegisteringWritesTheRecordAndTheShortcuts) {
   std::strcpy(TITLE, "Demo");
   EXPECT_EQ(ReadInstallRecord(), 0x0102);
   EXPECT_EQ(g_InstallRecord.installDir, dir);
+}
+
+TEST_F(WindowTest, ARegistryThatCannotBeWrittenIsReported) {
+  WriteFileBytes(dir_.path() / "blocked", "a file where the registry's folder should be");
+  setenv("VELUNE_REGISTRY", (dir_ / "blocked/registry").c_str(), 1);
+  g_Screen = kScreenRegistering;
+  std::string boxes = Boxes([&] { Paint(); });
+  EXPECT_EQ(boxes, "messagebox: Demo: レジストリの登録が出来ませんでした。\n"
+                   "messagebox: Demo: デスクトップにショートカットを作成しますか？\n");
+  EXPECT_EQ(g_InstallRecord.installDir, "");
+}
+
+TEST_F(WindowTest, WithoutATitleNothingIsRecordedUnderSoftware) {
+  TITLE[0] = '\0';
+  g_TitleSuffix.clear();
+  WriteFileBytes(dir_.path() / "registry", "HKEY_LOCAL_MACHINE\\SOFTWARE\tINSTALL_NO\tREG_DWORD\t05000000\n");
+  EXPECT_EQ(ReadInstallRecord(), -1);
+  EXPECT_FALSE(WriteInstallRecord());
+  EXPECT_FALSE(DeleteInstallRecord());
+  EXPECT_EQ(Registry(), "HKEY_LOCAL_MACHINE\\SOFTWARE\tINSTALL_NO\tREG_DWORD\t05000000\n");
+  EXPECT_EQ(g_InstallRecord.installNo, 0);
 }
 
 TEST_F(WindowTest, ANewerRecordIsKeptButTheShortcutsAreMade) {
@@ -341,6 +394,19 @@ TEST_F(WindowTest, AMissingUninstallListEndsTheRun) {
   EXPECT_EQ(Quit(), std::optional<int>(0));
 }
 
+TEST_F(WindowTest, AnEmptyRecordedFolderHasNoUninstallList) {
+  g_InstallRecord = {1, ""};
+  g_Installed = true;
+  WriteFileBytes(Src("Uninstall.dir"), "DELETE\tgame\r\n");
+  WriteFileBytes(Src("game"), "G");
+  Move(240, 260);
+  std::string boxes = Boxes([&] { Click(); });
+  EXPECT_NE(boxes.find("messagebox: ERROR: 削除リストを読み込むことが出来ませんでした\n"), std::string::npos) << boxes;
+  EXPECT_EQ(g_LineList.count, 0);
+  EXPECT_EQ(Quit(), std::optional<int>(0));
+  EXPECT_TRUE(std::filesystem::exists(Src("game")));
+}
+
 using FolderChoiceTest = SetupFixture;
 
 TEST_F(FolderChoiceTest, TheChosenFolderLosesItsTrailingSeparator) {
@@ -349,6 +415,19 @@ TEST_F(FolderChoiceTest, TheChosenFolderLosesItsTrailingSeparator) {
   EXPECT_EQ(BrowseBaseDir(nullptr), Win(dir_.path() / "chosen"));
   unsetenv("VELUNE_FOLDER");
   EXPECT_EQ(BrowseBaseDir(nullptr), g_BaseDir);  // nobody to ask in a headless run
+}
+
+TEST_F(FolderChoiceTest, AFolderEndingInATrailByte0x5CKeepsIt) {
+  // ソ and 表 end in the byte 0x5C, which is not a separator there.
+  for (const char* name : {"\xE3\x82\xBD", "\xE8\xA1\xA8"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::create_directories(dir_.path() / name);
+    setenv("VELUNE_FOLDER", (dir_ / name).c_str(), 1);
+    const std::string chosen = BrowseBaseDir(nullptr);
+    EXPECT_EQ(chosen, Win(dir_.path() / name));
+    EXPECT_EQ(chosen.back(), '\\');
+  }
+  unsetenv("VELUNE_FOLDER");
 }
 
 }  // namespace
