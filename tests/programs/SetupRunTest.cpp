@@ -308,4 +308,50 @@ TEST_F(SetupRunTest, EndingsAndTheirExitCodes) {
   EXPECT_EQ(boxes_, "");
 }
 
+// A real window on a virtual X display, each screen written to build/captures. A windowed
+// installer counts its paints as frames, not its idle turns, so the script moves the pointer on
+// every frame to keep the window repainting.
+TEST_F(SetupRunTest, InstallsInARealWindowUnderXvfb) {
+  if (RunCommand("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  BuildDemo();
+  const fs::path captures = fs::path(VELUNE_BIN_DIR).parent_path() / "captures";
+  fs::create_directories(captures);
+  for (const auto& entry : fs::directory_iterator(captures))
+    if (entry.path().filename().string().rfind("setup-", 0) == 0) fs::remove(entry.path());
+  std::vector<std::string> input;
+  for (int frame = 1; frame < 120; ++frame) {
+    const char* where = frame < 6 ? "240 210" : frame < 10 ? "50 28" : frame < 14 ? "424 312" : frame < 40 ? "400 312" : "240 250";
+    input.push_back(std::to_string(frame) + " mouse " + where);
+  }
+  for (int frame : {3, 7, 11, 15, 60}) {
+    input.push_back(std::to_string(frame) + " button left down");
+    input.push_back(std::to_string(frame) + " button left up");
+  }
+  std::string script;
+  for (const std::string& line : input) script += line + "\n";
+  WriteFileBytes(dir_.path() / "input.txt", script);
+  const fs::path shots = dir_.path() / "shots";
+  fs::create_directories(shots);
+  const std::string frames = "1,3,4,8,12,13,16,20,27,41";
+  const std::string command = "cd '" + src_.string() + "' && env -u VELUNE_HEADLESS -u VELUNE_STEP_MS" + Home() +
+                              " VELUNE_FOLDER='" + dir_ / "games" + "' VELUNE_MSGBOX=ok,yes VELUNE_INPUT='" +
+                              dir_ / "input.txt" + "' VELUNE_MAX_FRAMES=300 VELUNE_CAPTURE='" + shots.string() +
+                              "' VELUNE_CAPTURE_FRAMES=" + frames + " xvfb-run -a ./setup.exe 2> '" + dir_ / "boxes.txt" +
+                              "'";
+  ASSERT_EQ(RunCommand(command), 0) << ReadFileBytes(dir_.path() / "boxes.txt");
+  EXPECT_NE(ReadFileBytes(dir_.path() / "boxes.txt")
+                .find("messagebox: " + kTitle + ": デスクトップにショートカットを作成しますか？\n"),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists(installed_ / "Uninstall.dir"));
+  EXPECT_TRUE(fs::exists(Group() / (kTitle + ".desktop")));
+  std::stringstream list(frames);
+  for (std::string frame; std::getline(list, frame, ',');) {
+    const std::string name = "frame-" + std::string(6 - frame.size(), '0') + frame + ".png";
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(shots / name));
+    EXPECT_EQ(ReadFileBytes(shots / name).substr(1, 3), "PNG");
+    fs::copy_file(shots / name, captures / ("setup-" + name), fs::copy_options::overwrite_existing);
+  }
+}
+
 }  // namespace
