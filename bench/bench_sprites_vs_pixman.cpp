@@ -273,16 +273,24 @@ int ChannelDifference(uint32_t a, uint32_t b) {
   return worst;
 }
 
-// Empty when both sides agree within the tolerance on every pixel, else what differs. Drawn on
-// fresh screens, once per case.
+struct Agreement {
+  std::string problems;  // empty when both sides agree within the tolerance on every pixel
+  int worst = 0;         // the largest difference of a channel seen
+};
+
+// Both sides drawn on fresh screens, once per case.
 template <class Case>
-std::string CheckAgreement() {
+Agreement CheckAgreement() {
   OurScreen ours;
   Case ourCase(ours.device);
   ourCase.DrawOurs(ours.device);
   const std::vector<uint32_t> ourPixels = ours.Pixels();
-  if (ourPixels.size() != static_cast<size_t>(kScreenWidth * kScreenHeight)) return "no back buffer to read";
-  std::string problems;
+  Agreement result;
+  if (ourPixels.size() != static_cast<size_t>(kScreenWidth * kScreenHeight)) {
+    result.problems = "no back buffer to read";
+    return result;
+  }
+  std::string& problems = result.problems;
   for (int variant = 0; variant < Case::kPixmanVariants; ++variant) {
     PixmanScreen theirs;
     Case theirCase(ours.device);
@@ -306,21 +314,17 @@ std::string CheckAgreement() {
                     ourPixels[first], theirs.pixels[first]);
       problems += line;
     }
+    result.worst = std::max(result.worst, worst);
   }
-  return problems;
-}
-
-template <class Case>
-const std::string& Agreement() {
-  static const std::string result = CheckAgreement<Case>();
   return result;
 }
 
 template <class Case>
 bool Agrees(benchmark::State& state) {
-  const std::string& problems = Agreement<Case>();
-  if (problems.empty()) return true;
-  state.SkipWithError((std::string("our sprites and pixman disagree: ") + problems).c_str());
+  static const Agreement agreement = CheckAgreement<Case>();
+  state.counters["worst_diff"] = agreement.worst;
+  if (agreement.problems.empty()) return true;
+  state.SkipWithError((std::string("our sprites and pixman disagree: ") + agreement.problems).c_str());
   return false;
 }
 
