@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
-#include <type_traits>
 
 #include "platform/sys/Thread.h"
 
@@ -47,123 +45,70 @@ struct Step {
   uint64_t rem;
 };
 
-// Voices are mixed in blocks of this many device frames, so that the arithmetic runs over
-// whole arrays with a fixed count.
-constexpr uint32_t kBlockFrames = 64;
-
-// Source samples a, differences d to the next frame and the 16-bit fraction split in its high
-// and low bytes, so that a + ((d * frac) >> 16) is computed in 32 bits as
-// a + ((d * high + ((d * low) >> 8)) >> 8).
-struct Taps {
-  int32_t a[2][kBlockFrames];
-  int32_t d[2][kBlockFrames];
-  int32_t high[kBlockFrames];
-  int32_t low[kBlockFrames];
-};
-
-inline int32_t Tap(int32_t a, int32_t d, int32_t high, int32_t low, int32_t gain) {
-  const int32_t s = a + ((d * high + ((d * low) >> 8)) >> 8);
-  return (s * gain) >> 16;
-}
-
-template <int Channels>
-inline void AccumulateTaps(const Taps& t, int32_t gain, int32_t* acc, uint32_t n) {
-  for (uint32_t k = 0; k < n; ++k) {
-    const int32_t left = Tap(t.a[0][k], t.d[0][k], t.high[k], t.low[k], gain);
-    const int32_t right = Channels == 2 ? Tap(t.a[1][k], t.d[1][k], t.high[k], t.low[k], gain) : left;
-    acc[2 * k] += left;
-    acc[2 * k + 1] += right;
-  }
-}
-
 // Interpolates between frame idx and the one after (the first again when looping, itself at
 // the end of a one-shot) at a 16-bit fraction; mono feeds both sides.
 template <int Bits, int Channels, bool Looping>
-void MixResampled(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx, uint64_t rem, Step step) {
+uint32_t MixResampled(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx, uint64_t rem, Step step) {
   constexpr int kBytes = Bits / 8;
   constexpr int kBlock = Channels * kBytes;
   const uint8_t* data = v.data.data();
   const uint64_t frames = v.frames;
-  Taps taps;
-  bool ended = false;
-  while (count > 0 && !ended) {
-    const uint32_t n = std::min(count, kBlockFrames);
-    uint32_t k = 0;
-    while (k < n) {
-      uint64_t next = idx + 1;
-      if (next == frames) next = Looping ? 0 : idx;
-      const uint32_t frac = static_cast<uint32_t>((rem << 16) / kTicksPerSecond);
-      taps.high[k] = static_cast<int32_t>(frac >> 8);
-      taps.low[k] = static_cast<int32_t>(frac & 0xFF);
-      const uint8_t* pa = data + idx * kBlock;
-      const uint8_t* pb = data + next * kBlock;
-      for (int c = 0; c < Channels; ++c) {
-        const int32_t a = SampleAt<Bits>(pa + c * kBytes);
-        taps.a[c][k] = a;
-        taps.d[c][k] = SampleAt<Bits>(pb + c * kBytes) - a;
-      }
-      ++k;
-      idx += step.whole;
-      rem += step.rem;
-      if (rem >= kTicksPerSecond) {
-        rem -= kTicksPerSecond;
-        ++idx;
-      }
-      if (idx >= frames) {
-        if (!Looping) {
-          ended = true;
-          break;
-        }
-        while (idx >= frames) idx -= frames;
-      }
-    }
-    if (k == kBlockFrames) {
-      AccumulateTaps<Channels>(taps, v.gain, acc, kBlockFrames);
-    } else {
-      AccumulateTaps<Channels>(taps, v.gain, acc, k);
-    }
-    acc += 2 * static_cast<size_t>(k);
-    count -= k;
-  }
-}
-
-template <int Bits, int Channels>
-inline void AccumulateDirect(const uint8_t* p, int32_t gain, int32_t* acc, uint32_t n) {
-  using Raw = std::conditional_t<Bits == 8, uint8_t, int16_t>;
-  Raw raw[kBlockFrames * Channels];
-  std::memcpy(raw, p, sizeof(Raw) * n * Channels);
-  for (uint32_t j = 0; j < n * Channels; ++j) {
-    const int32_t sample = Bits == 8 ? (static_cast<int32_t>(raw[j]) - 128) * 256 : static_cast<int32_t>(raw[j]);
-    const int32_t m = (sample * gain) >> 16;
+  const int64_t gain = v.gain;
+  uint32_t i = 0;
+  for (; i < count; ++i) {
+    uint64_t next = idx + 1;
+    if (next == frames) next = Looping ? 0 : idx;
+    const int64_t frac = static_cast<int64_t>((rem << 16) / kTicksPerSecond);
+    const uint8_t* pa = data + idx * kBlock;
+    const uint8_t* pb = data + next * kBlock;
+    int64_t a0 = SampleAt<Bits>(pa);
+    int64_t b0 = SampleAt<Bits>(pb);
+    int64_t s0 = a0 + (((b0 - a0) * frac) >> 16);
+    int32_t m0 = static_cast<int32_t>((s0 * gain) >> 16);
     if constexpr (Channels == 2) {
-      acc[j] += m;
+      int64_t a1 = SampleAt<Bits>(pa + kBytes);
+      int64_t b1 = SampleAt<Bits>(pb + kBytes);
+      int64_t s1 = a1 + (((b1 - a1) * frac) >> 16);
+      acc[2 * i] += m0;
+      acc[2 * i + 1] += static_cast<int32_t>((s1 * gain) >> 16);
     } else {
-      acc[2 * j] += m;
-      acc[2 * j + 1] += m;
+      acc[2 * i] += m0;
+      acc[2 * i + 1] += m0;
+    }
+    idx += step.whole;
+    rem += step.rem;
+    if (rem >= kTicksPerSecond) {
+      rem -= kTicksPerSecond;
+      ++idx;
+    }
+    if (idx >= frames) {
+      if constexpr (!Looping) return i + 1;
+      while (idx >= frames) idx -= frames;
     }
   }
+  return i;
 }
 
 // At the device rate from a frame boundary: a plain multiply-add over runs up to the buffer's end.
 template <int Bits, int Channels, bool Looping>
 void MixDirect(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx) {
-  constexpr int kBlock = Channels * Bits / 8;
+  constexpr int kBytes = Bits / 8;
+  constexpr int kBlock = Channels * kBytes;
   const uint64_t frames = v.frames;
+  const int32_t gain = v.gain;
   while (count > 0) {
     uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(count, frames - idx));
     const uint8_t* p = v.data.data() + idx * kBlock;
-    count -= run;
-    while (run > 0) {
-      if (run >= kBlockFrames) {
-        AccumulateDirect<Bits, Channels>(p, v.gain, acc, kBlockFrames);
-      } else {
-        AccumulateDirect<Bits, Channels>(p, v.gain, acc, run);
-      }
-      const uint32_t n = std::min(run, kBlockFrames);
-      p += static_cast<size_t>(n) * kBlock;
-      acc += 2 * static_cast<size_t>(n);
-      run -= n;
+    for (uint32_t i = 0; i < run; ++i) {
+      const int32_t l = static_cast<int32_t>((static_cast<int64_t>(SampleAt<Bits>(p + i * kBlock)) * gain) >> 16);
+      const int32_t r = Channels == 2
+                            ? static_cast<int32_t>((static_cast<int64_t>(SampleAt<Bits>(p + i * kBlock + kBytes)) * gain) >> 16)
+                            : l;
+      acc[2 * i] += l;
+      acc[2 * i + 1] += r;
     }
+    acc += 2 * static_cast<size_t>(run);
+    count -= run;
     if (!Looping) return;
     idx = 0;
   }
