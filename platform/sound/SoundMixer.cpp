@@ -45,48 +45,66 @@ struct Step {
   uint64_t rem;
 };
 
-// Interpolates between frame idx and the one after (the first again when looping, itself at
-// the end of a one-shot) at a 16-bit fraction; mono feeds both sides.
-template <int Bits, int Channels, bool Looping>
-uint32_t MixResampled(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx, uint64_t rem, Step step) {
+// One device frame from source frame idx and the frame after it, at fraction rem.
+template <int Bits, int Channels>
+inline void MixFrame(const uint8_t* pa, const uint8_t* pb, uint64_t rem, int64_t gain, int32_t* acc) {
   constexpr int kBytes = Bits / 8;
-  constexpr int kBlock = Channels * kBytes;
+  const int64_t frac = static_cast<int64_t>((rem << 16) / kTicksPerSecond);
+  const int64_t a0 = SampleAt<Bits>(pa);
+  const int64_t s0 = a0 + (((SampleAt<Bits>(pb) - a0) * frac) >> 16);
+  const int32_t m0 = static_cast<int32_t>((s0 * gain) >> 16);
+  if constexpr (Channels == 2) {
+    const int64_t a1 = SampleAt<Bits>(pa + kBytes);
+    const int64_t s1 = a1 + (((SampleAt<Bits>(pb + kBytes) - a1) * frac) >> 16);
+    acc[0] += m0;
+    acc[1] += static_cast<int32_t>((s1 * gain) >> 16);
+  } else {
+    acc[0] += m0;
+    acc[1] += m0;
+  }
+}
+
+// Interpolates between frame idx and the one after (the first again when looping, itself at
+// the end of a one-shot); mono feeds both sides. The frames before the buffer's last one run
+// without looking for its end.
+template <int Bits, int Channels, bool Looping>
+void MixResampled(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx, uint64_t rem, Step step) {
+  constexpr int kBlock = Channels * Bits / 8;
   const uint8_t* data = v.data.data();
   const uint64_t frames = v.frames;
   const int64_t gain = v.gain;
-  uint32_t i = 0;
-  for (; i < count; ++i) {
-    uint64_t next = idx + 1;
-    if (next == frames) next = Looping ? 0 : idx;
-    const int64_t frac = static_cast<int64_t>((rem << 16) / kTicksPerSecond);
-    const uint8_t* pa = data + idx * kBlock;
-    const uint8_t* pb = data + next * kBlock;
-    int64_t a0 = SampleAt<Bits>(pa);
-    int64_t b0 = SampleAt<Bits>(pb);
-    int64_t s0 = a0 + (((b0 - a0) * frac) >> 16);
-    int32_t m0 = static_cast<int32_t>((s0 * gain) >> 16);
-    if constexpr (Channels == 2) {
-      int64_t a1 = SampleAt<Bits>(pa + kBytes);
-      int64_t b1 = SampleAt<Bits>(pb + kBytes);
-      int64_t s1 = a1 + (((b1 - a1) * frac) >> 16);
-      acc[2 * i] += m0;
-      acc[2 * i + 1] += static_cast<int32_t>((s1 * gain) >> 16);
-    } else {
-      acc[2 * i] += m0;
-      acc[2 * i + 1] += m0;
-    }
+  const uint64_t advance = step.whole * kTicksPerSecond + step.rem;
+  auto move = [&] {
     idx += step.whole;
     rem += step.rem;
     if (rem >= kTicksPerSecond) {
       rem -= kTicksPerSecond;
       ++idx;
     }
+  };
+  while (count > 0) {
     if (idx >= frames) {
-      if constexpr (!Looping) return i + 1;
+      if (!Looping) return;
       while (idx >= frames) idx -= frames;
     }
+    if (idx + 1 < frames) {
+      const uint64_t before = (frames - 1 - idx) * kTicksPerSecond - rem;
+      const uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(count, (before + advance - 1) / advance));
+      for (uint32_t i = 0; i < run; ++i) {
+        const uint8_t* pa = data + idx * kBlock;
+        MixFrame<Bits, Channels>(pa, pa + kBlock, rem, gain, acc + 2 * i);
+        move();
+      }
+      acc += 2 * static_cast<size_t>(run);
+      count -= run;
+    } else {
+      const uint8_t* pa = data + idx * kBlock;
+      MixFrame<Bits, Channels>(pa, Looping ? data : pa, rem, gain, acc);
+      move();
+      acc += 2;
+      --count;
+    }
   }
-  return i;
 }
 
 // At the device rate from a frame boundary: a plain multiply-add over runs up to the buffer's end.
