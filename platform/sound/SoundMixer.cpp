@@ -29,11 +29,122 @@ uint64_t Advanced(const Voice& v, uint64_t tick) {
   return (tick - v.startTick) * v.format.samplesPerSec / kTicksPerSecond;
 }
 
-int32_t Sample(const Voice& v, uint32_t frame, int channel) {
-  const uint8_t* p = v.data.data() + static_cast<size_t>(frame) * v.format.blockAlign;
-  int c = v.format.channels == 2 ? channel : 0;
-  if (v.format.bitsPerSample == 8) return (static_cast<int32_t>(p[c]) - 128) * 256;
-  return static_cast<int16_t>(static_cast<uint16_t>(p[2 * c] | (p[2 * c + 1] << 8)));
+template <int Bits>
+int32_t SampleAt(const uint8_t* p) {
+  if constexpr (Bits == 8) {
+    return (static_cast<int32_t>(p[0]) - 128) * 256;
+  } else {
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+  }
+}
+
+// Where a voice's next device frame reads: source frame idx plus a remainder in ticks times the
+// rate (below kTicksPerSecond); each device frame moves it on by whole frames and rem.
+struct Step {
+  uint64_t whole;
+  uint64_t rem;
+};
+
+// One device frame from source frame idx and the frame after it, at fraction rem.
+template <int Bits, int Channels>
+inline void MixFrame(const uint8_t* pa, const uint8_t* pb, uint64_t rem, int64_t gain, int32_t* acc) {
+  constexpr int kBytes = Bits / 8;
+  const int64_t frac = static_cast<int64_t>((rem << 16) / kTicksPerSecond);
+  const int64_t a0 = SampleAt<Bits>(pa);
+  const int64_t s0 = a0 + (((SampleAt<Bits>(pb) - a0) * frac) >> 16);
+  const int32_t m0 = static_cast<int32_t>((s0 * gain) >> 16);
+  if constexpr (Channels == 2) {
+    const int64_t a1 = SampleAt<Bits>(pa + kBytes);
+    const int64_t s1 = a1 + (((SampleAt<Bits>(pb + kBytes) - a1) * frac) >> 16);
+    acc[0] += m0;
+    acc[1] += static_cast<int32_t>((s1 * gain) >> 16);
+  } else {
+    acc[0] += m0;
+    acc[1] += m0;
+  }
+}
+
+// Interpolates between frame idx and the one after (the first again when looping, itself at
+// the end of a one-shot); mono feeds both sides. The frames before the buffer's last one run
+// without looking for its end.
+template <int Bits, int Channels, bool Looping>
+void MixResampled(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx, uint64_t rem, Step step) {
+  constexpr int kBlock = Channels * Bits / 8;
+  const uint8_t* data = v.data.data();
+  const uint64_t frames = v.frames;
+  const int64_t gain = v.gain;
+  const uint64_t advance = step.whole * kTicksPerSecond + step.rem;
+  auto move = [&] {
+    idx += step.whole;
+    rem += step.rem;
+    if (rem >= kTicksPerSecond) {
+      rem -= kTicksPerSecond;
+      ++idx;
+    }
+  };
+  while (count > 0) {
+    if (idx >= frames) {
+      if (!Looping) return;
+      while (idx >= frames) idx -= frames;
+    }
+    if (idx + 1 < frames) {
+      const uint64_t before = (frames - 1 - idx) * kTicksPerSecond - rem;
+      const uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(count, (before + advance - 1) / advance));
+      for (uint32_t i = 0; i < run; ++i) {
+        const uint8_t* pa = data + idx * kBlock;
+        MixFrame<Bits, Channels>(pa, pa + kBlock, rem, gain, acc + 2 * i);
+        move();
+      }
+      acc += 2 * static_cast<size_t>(run);
+      count -= run;
+    } else {
+      const uint8_t* pa = data + idx * kBlock;
+      MixFrame<Bits, Channels>(pa, Looping ? data : pa, rem, gain, acc);
+      move();
+      acc += 2;
+      --count;
+    }
+  }
+}
+
+// At the device rate from a frame boundary: a plain multiply-add over runs up to the buffer's end.
+template <int Bits, int Channels, bool Looping>
+void MixDirect(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx) {
+  constexpr int kBytes = Bits / 8;
+  constexpr int kBlock = Channels * kBytes;
+  const uint64_t frames = v.frames;
+  const int32_t gain = v.gain;
+  while (count > 0) {
+    uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(count, frames - idx));
+    const uint8_t* p = v.data.data() + idx * kBlock;
+    for (uint32_t i = 0; i < run; ++i) {
+      const int32_t l = static_cast<int32_t>((static_cast<int64_t>(SampleAt<Bits>(p + i * kBlock)) * gain) >> 16);
+      const int32_t r = Channels == 2
+                            ? static_cast<int32_t>((static_cast<int64_t>(SampleAt<Bits>(p + i * kBlock + kBytes)) * gain) >> 16)
+                            : l;
+      acc[2 * i] += l;
+      acc[2 * i + 1] += r;
+    }
+    acc += 2 * static_cast<size_t>(run);
+    count -= run;
+    if (!Looping) return;
+    idx = 0;
+  }
+}
+
+template <int Bits, int Channels>
+void MixVoiceAs(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx, uint64_t rem, Step step) {
+  if (step.whole == 1 && step.rem == 0 && rem == 0) {
+    if (v.looping) {
+      MixDirect<Bits, Channels, true>(v, acc, count, idx);
+    } else {
+      MixDirect<Bits, Channels, false>(v, acc, count, idx);
+    }
+  } else if (v.looping) {
+    MixResampled<Bits, Channels, true>(v, acc, count, idx, rem, step);
+  } else {
+    MixResampled<Bits, Channels, false>(v, acc, count, idx, rem, step);
+  }
 }
 
 // The notifications whose offsets the cursor passes going from after `from` up to `to`
@@ -74,31 +185,36 @@ void Mixer::Remove(const Voice* voice) {
 
 void Mixer::Mix(int16_t* out, uint32_t frames) {
   accumulator_.assign(static_cast<size_t>(frames) * 2, 0);
+  const uint64_t firstTick = mixedFrames * kTicksPerFrame;
   for (const std::shared_ptr<Voice>& vp : voices_) {
     const Voice& v = *vp;
     if (!v.playing || v.gain == 0 || v.frames == 0) continue;
+    // The first device frame at or after the play began.
+    uint64_t skip = v.startTick > firstTick ? (v.startTick - firstTick + kTicksPerFrame - 1) / kTicksPerFrame : 0;
+    if (skip >= frames) continue;
     const uint64_t rate = v.format.samplesPerSec;
-    for (uint32_t i = 0; i < frames; ++i) {
-      uint64_t tick = (mixedFrames + i) * kTicksPerFrame;
-      if (tick < v.startTick) continue;
-      uint64_t num = (tick - v.startTick) * rate;
-      uint64_t whole = num / kTicksPerSecond;
-      int64_t frac = static_cast<int64_t>(((num % kTicksPerSecond) << 16) / kTicksPerSecond);
-      uint64_t idx = v.startFrame + whole;
-      uint64_t next;
-      if (v.looping) {
-        idx %= v.frames;
-        next = idx + 1 == v.frames ? 0 : idx + 1;
+    const uint64_t num = (firstTick + skip * kTicksPerFrame - v.startTick) * rate;
+    uint64_t idx = v.startFrame + num / kTicksPerSecond;
+    if (v.looping) {
+      idx %= v.frames;
+    } else if (idx >= v.frames) {
+      continue;
+    }
+    const Step step{kTicksPerFrame * rate / kTicksPerSecond, kTicksPerFrame * rate % kTicksPerSecond};
+    int32_t* acc = accumulator_.data() + 2 * skip;
+    const uint32_t count = frames - static_cast<uint32_t>(skip);
+    const uint64_t rem = num % kTicksPerSecond;
+    const bool stereo = v.format.channels == 2;
+    if (v.format.bitsPerSample == 8) {
+      if (stereo) {
+        MixVoiceAs<8, 2>(v, acc, count, idx, rem, step);
       } else {
-        if (idx >= v.frames) break;
-        next = idx + 1 == v.frames ? idx : idx + 1;
+        MixVoiceAs<8, 1>(v, acc, count, idx, rem, step);
       }
-      for (int c = 0; c < 2; ++c) {
-        int64_t a = Sample(v, static_cast<uint32_t>(idx), c);
-        int64_t b = Sample(v, static_cast<uint32_t>(next), c);
-        int64_t s = a + (((b - a) * frac) >> 16);
-        accumulator_[2 * i + c] += static_cast<int32_t>((s * v.gain) >> 16);
-      }
+    } else if (stereo) {
+      MixVoiceAs<16, 2>(v, acc, count, idx, rem, step);
+    } else {
+      MixVoiceAs<16, 1>(v, acc, count, idx, rem, step);
     }
   }
   for (size_t i = 0; i < accumulator_.size(); ++i)
