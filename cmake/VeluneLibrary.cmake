@@ -1,5 +1,9 @@
 # Our own code is built with every warning as an error.
 set(VELUNE_WARNINGS -Wall -Wextra -Werror)
+# GCC 12 reports string concatenations as overlapping copies at -O3 (its bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VELUNE_WARNINGS -Wno-restrict)
+endif()
 
 # One static library per folder: every .cpp below the folder belongs to it.
 function(velune_library name)
