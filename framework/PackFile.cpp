@@ -37,7 +37,7 @@ bool CPackFile::ReadIndex() {
 
   std::vector<uint8_t> records(static_cast<size_t>(recordCount_) * kPackRecordSize);
   if (std::fread(records.data(), 1, records.size(), file.get()) != records.size()) return false;
-  for (uint8_t& b : records) b = PackUnscramble(b);
+  PackUnscrambleBuffer(records.data(), records.size());
 
   for (int32_t i = 0; i < recordCount_; ++i) {
     const uint8_t* record = records.data() + static_cast<size_t>(i) * kPackRecordSize;
@@ -66,6 +66,7 @@ int32_t CPackFile::GetSize(const std::string& name) const {
 bool CPackFile::ReadOnce(const PackEntry& entry, uint8_t* buffer, bool withRetries) const {
   auto file = platform::OpenFile(path_, "rb");
   if (!file) return false;
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);  // whole entries: no copy through a stream buffer
   const int attempts = withRetries ? kPackAttemptsPerStep : 1;
   bool positioned = false;
   for (int a = 0; a < attempts && !positioned; ++a) {
@@ -100,6 +101,6 @@ int32_t CPackFile::Read(const std::string& name, void* buffer) const {
     for (int pass = 0; pass < kPackReadPasses && !done; ++pass) done = ReadOnce(entry, bytes, true);
   }
   if (!done) return -1;
-  for (int32_t i = 0; i < entry.size; ++i) bytes[i] = PackUnscramble(bytes[i]);
+  PackUnscrambleBuffer(bytes, static_cast<size_t>(entry.size));
   return entry.size;
 }

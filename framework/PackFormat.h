@@ -2,6 +2,7 @@
 // The "PACK" package layout shared by the reader and the package tool: an 8-byte plain header
 // (magic, record count), then 136-byte index records and the entry data, every byte scrambled.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 constexpr char kPackMagic[4] = {'P', 'A', 'C', 'K'};
@@ -13,6 +14,20 @@ constexpr uint8_t kPackScrambleXor = 0xA3;
 
 inline uint8_t PackUnscramble(uint8_t stored) { return static_cast<uint8_t>((stored + kPackScrambleAdd) ^ kPackScrambleXor); }
 inline uint8_t PackScramble(uint8_t plain) { return static_cast<uint8_t>((plain ^ kPackScrambleXor) - kPackScrambleAdd); }
+
+// In place over a whole buffer, sixteen bytes at a time as one vector (byte lanes add and XOR
+// without carries between them), the rest byte by byte.
+inline void PackUnscrambleBuffer(uint8_t* bytes, size_t size) {
+  using Lanes = uint8_t __attribute__((vector_size(16)));
+  size_t i = 0;
+  for (; i + sizeof(Lanes) <= size; i += sizeof(Lanes)) {
+    Lanes x;
+    std::memcpy(&x, bytes + i, sizeof x);
+    x = (x + kPackScrambleAdd) ^ kPackScrambleXor;
+    std::memcpy(bytes + i, &x, sizeof x);
+  }
+  for (; i < size; ++i) bytes[i] = PackUnscramble(bytes[i]);
+}
 
 inline uint32_t ReadLe32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |

@@ -121,8 +121,7 @@ namespace {
 // One run of the file, from its start, on the streaming thread.
 class Playback {
  public:
-  Playback(const Pipeline& pipeline, EventQueue& events, std::atomic<int32_t>& volume)
-      : pipeline_(pipeline), events_(events), volume_(volume) {}
+  Playback(const Pipeline& pipeline, std::atomic<int32_t>& volume) : pipeline_(pipeline), volume_(volume) {}
 
   ~Playback() {
     out_.reset();
@@ -333,7 +332,6 @@ class Playback {
   }
 
   Pipeline pipeline_;
-  EventQueue& events_;
   std::atomic<int32_t>& volume_;
   Input input_;
   int64_t startUs_ = 0;
@@ -395,7 +393,7 @@ void Streamer::Stop() {
 void Streamer::Body() {
   bool completed = true;
   {
-    Playback playback(pipeline_, events_, volume_);
+    Playback playback(pipeline_, volume_);
     if (playback.Open()) completed = playback.Play(stopping_, wake_);
   }
   if (completed) events_.Post({kEcComplete, 0, 0});

@@ -51,6 +51,7 @@ std::string ToHostPath(const std::string& windowsPath) {
   for (char& c : utf8) {
     if (c == '\\') c = '/';
   }
+  if (!utf8.empty() && Exists(utf8)) return utf8;  // the usual case: the exact name exists
   std::string result;
   size_t start = 0;
   if (!utf8.empty() && utf8[0] == '/') {

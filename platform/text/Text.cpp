@@ -73,9 +73,13 @@ std::optional<char32_t> DecodeOne(Converter& cv, const char* bytes, size_t lengt
 }  // namespace
 
 std::u32string SjisToUtf32(const std::string& sjis) {
-  Converter cv("UTF-32LE", "CP932");
   std::u32string out;
-  size_t i = 0;
+  out.reserve(sjis.size());
+  size_t ascii = 0;
+  while (ascii < sjis.size() && static_cast<unsigned char>(sjis[ascii]) < 0x80) out += static_cast<char32_t>(sjis[ascii++]);
+  if (ascii == sjis.size()) return out;
+  Converter cv("UTF-32LE", "CP932");
+  size_t i = ascii;
   while (i < sjis.size()) {
     const auto b = static_cast<unsigned char>(sjis[i]);
     size_t length = (IsLeadByte(b) && i + 1 < sjis.size()) ? 2 : 1;
