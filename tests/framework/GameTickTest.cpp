@@ -26,7 +26,7 @@ class RecordingDevice final : public platform::Device {
  public:
   RecordingDevice(platform::Device* inner, std::vector<std::string>& record) : inner_(inner), record_(record) {}
   uint32_t AddRef() override { return 2; }
-  uint32_t Release() override { return 1; }  // the fixture owns it; the real device is released by the test
+  uint32_t Release() override { return 1; }  // lives on the test's stack; the fixture puts the real one back
 
   platform::HResult TestCooperativeLevel() override {
     // A new frame number here means the frame's input poll has already run.
@@ -207,9 +207,10 @@ class GameTickTest : public testing::Test {
 
   void TearDown() override {
     // A quit through the request leaves the device to the end of the process; a test ends it here.
+    if (realDevice_ != nullptr) g_App.device = realDevice_;
+    g_App.SetParts(nullptr, nullptr);
     if (g_App.HasDevice()) g_App.ready = 1;
     g_App.Shutdown();
-    g_App.SetParts(nullptr, nullptr);
     if (virtualTime_) platform::UseRealTime();
     unsetenv("VELUNE_FAULT");
     g_App.quitRequest = 0;
@@ -237,6 +238,7 @@ class GameTickTest : public testing::Test {
   TempDir dir_;
   std::string saved_;
   bool virtualTime_ = false;
+  platform::Device* realDevice_ = nullptr;  // under a recording device
   platform::Window* window_ = nullptr;
   CADVPlaceholder* engine_ = nullptr;
   CActionGamePlaceholder* game_ = nullptr;
@@ -358,8 +360,8 @@ TEST_F(GameTickTest, FrameStepsInOrderAndLostFramesSkipThem) {
   RecordingEngine engine(record);
   RecordingGame game(record);
   g_App.SetParts(&game, &engine);
-  platform::Device* real = g_App.device;
-  RecordingDevice recorder(real, record);
+  realDevice_ = g_App.device;
+  RecordingDevice recorder(realDevice_, record);
   g_App.device = &recorder;
 
   std::vector<std::vector<std::string>> frames;
@@ -370,7 +372,6 @@ TEST_F(GameTickTest, FrameStepsInOrderAndLostFramesSkipThem) {
     if (platform::NowMs() == recorder.lastStepMs + 1) record.push_back("sleep");
     frames.push_back(record);
   }
-  g_App.device = real;
 
   using Steps = std::vector<std::string>;
   const Steps drawn{"poll", "check", "begin", "clear", "engine", "end", "present", "sleep"};
