@@ -28,6 +28,8 @@ class CGameApp {
 
   bool CreateDevice(platform::Window* window, bool windowedMode);
   void ResetDevice();
+  // True when the game goes on in the mode the windowed flag gives: a reset to full screen that
+  // fails leaves it in the window. False when the desktop's mode is unreadable or unusable.
   bool ToggleWindowMode();
   void SetupPresentParams();
   void CreateDeviceResources();

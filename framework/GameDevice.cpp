@@ -225,7 +225,16 @@ bool CGameApp::ToggleWindowMode() {
   if (windowed) {
     windowed = 0;
     s.presentParams.windowed = false;
-    CheckHR(device->Reset(&s.presentParams));
+    platform::HResult hr = device->Reset(&s.presentParams);
+    CheckHR(hr);
+    if (platform::Failed(hr)) {
+      // The device never went full screen: stay in the window, so the flag, the present
+      // parameters and the saved settings all say window. A second failure is left to the
+      // next frame's reset.
+      windowed = 1;
+      SetupPresentParams();
+      device->Reset(&s.presentParams);
+    }
   } else {
     s.presentParams.deviceWindow = platform::GetPresentSink(window);
     s.presentParams.windowed = true;

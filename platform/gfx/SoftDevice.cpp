@@ -1,6 +1,7 @@
 #include "platform/gfx/SoftDevice.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "platform/gfx/VertexPipeline.h"
@@ -11,20 +12,49 @@ namespace {
 
 constexpr uint32_t kMaxTextureSize = 4096;
 constexpr uint32_t kMaxPrimitives = 1u << 20;
+// A clear writes this many bytes texel by texel, then doubles them by copying.
+constexpr size_t kFillPatternBytes = 64;
 
 template <typename E>
 constexpr uint32_t Index(E e) {
   return static_cast<uint32_t>(e);
 }
 
-void FillColor(SoftSurface& s, const Rect& r, uint32_t color) {
-  if (s.format == Format::X8R8G8B8) color |= 0xFF000000u;
-  for (int y = r.top; y < r.bottom; ++y) std::fill(s.Row32(y) + r.left, s.Row32(y) + r.right, color);
+// Clears run at memory speed: a value of one repeated byte is a memset, any other is written
+// into the first row once and copied from there, row by row or, across whole rows, in one run.
+template <typename T>
+void FillArea(SoftSurface& s, const Rect& r, T value) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  const size_t offset = static_cast<size_t>(r.left) * sizeof(T);
+  size_t rowBytes = static_cast<size_t>(r.right - r.left) * sizeof(T);
+  int rows = r.bottom - r.top;
+  if (r.left == 0 && rowBytes == static_cast<size_t>(s.pitch)) {
+    rowBytes *= static_cast<size_t>(rows);
+    rows = 1;
+  }
+  uint8_t bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  if (std::all_of(bytes, bytes + sizeof(T), [&](uint8_t b) { return b == bytes[0]; })) {
+    for (int y = r.top; y < r.top + rows; ++y) std::memset(s.Row(y) + offset, bytes[0], rowBytes);
+    return;
+  }
+  uint8_t* first = s.Row(r.top) + offset;
+  const size_t pattern = std::min(rowBytes, kFillPatternBytes);
+  for (size_t i = 0; i < pattern; i += sizeof(T)) std::memcpy(first + i, bytes, sizeof(T));
+  for (size_t done = pattern; done < rowBytes;) {
+    const size_t step = std::min(done, rowBytes - done);
+    std::memcpy(first + done, first, step);
+    done += step;
+  }
+  for (int y = r.top + 1; y < r.top + rows; ++y) std::memcpy(s.Row(y) + offset, first, rowBytes);
 }
 
-void FillDepth(SoftSurface& s, const Rect& r, uint16_t depth) {
-  for (int y = r.top; y < r.bottom; ++y) std::fill(s.Row16(y) + r.left, s.Row16(y) + r.right, depth);
+void FillColor(SoftSurface& s, const Rect& r, uint32_t color) {
+  if (s.format == Format::X8R8G8B8) color |= 0xFF000000u;
+  FillArea(s, r, color);
 }
+
+void FillDepth(SoftSurface& s, const Rect& r, uint16_t depth) { FillArea(s, r, depth); }
 
 Rect Intersect(const Rect& a, const Rect& b) {
   Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -361,6 +362,55 @@ INSTANTIATE_TEST_SUITE_P(Faults, GameDeviceLossTest,
                          testing::Values(FaultCase{"lost@3", {1, 2, 6, 7, 8}},
                                          FaultCase{"lost@3,resetfail@3", {1, 2, 6, 7, 8}},
                                          FaultCase{"resetfail@1", {1, 2, 3, 4, 5, 6, 7, 8}}));
+
+// A switch to full screen whose reset fails keeps the game in its window: every frame is still
+// presented and the settings file says window.
+TEST(GameStartTest, FailedSwitchToFullScreenKeepsTheWindow) {
+  GameFolder folder;
+  fs::path shots = folder.game() / "shots";
+  fs::create_directories(shots);
+  std::string input = folder.InputFile("3 key LMENU down\n3 key RETURN down\n4 key RETURN up\n4 key LMENU up\n");
+  ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=6 VELUNE_FAULT=resetfail@2 VELUNE_INPUT=" + input +
+                       " VELUNE_CAPTURE=" + shots.string() + " VELUNE_CAPTURE_FRAMES=1,2,3,4,5,6"),
+            0)
+      << folder.err();
+  for (int f = 1; f <= 6; ++f) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", f);
+    EXPECT_TRUE(fs::exists(shots / name)) << name;
+  }
+  std::string settings = folder.Settings();
+  ASSERT_EQ(settings.size(), kSettingsSize);
+  EXPECT_EQ(settings[0], 1);
+}
+
+// Virtual time with the same scripted input gives the same frames, byte for byte.
+TEST(GameStartTest, SameInputGivesTheSameFrames) {
+  GameFolder folder;
+  std::string input = folder.InputFile("2 mouse 100 120\n2 button left down\n3 button left up\n"
+                                       "4 key LMENU down\n4 key RETURN down\n5 key RETURN up\n5 key LMENU up\n"
+                                       "7 key SPACE down\n8 wheel -120\n");
+  const std::string frames = "1,2,3,4,5,6,7,8,9,10";
+  std::vector<std::vector<std::string>> runs;
+  for (int run = 0; run < 2; ++run) {
+    fs::path shots = folder.game() / ("shots" + std::to_string(run));
+    fs::create_directories(shots);
+    ASSERT_EQ(folder.Run("VELUNE_STEP_MS=16 VELUNE_MAX_FRAMES=10 VELUNE_FAULT=lost@6 VELUNE_INPUT=" + input +
+                         " VELUNE_CAPTURE=" + shots.string() + " VELUNE_CAPTURE_FRAMES=" + frames),
+              0)
+        << folder.err();
+    std::vector<std::string> pictures;
+    for (int f = 1; f <= 10; ++f) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%06d.png", f);
+      pictures.push_back(fs::exists(shots / name) ? ReadFileBytes(shots / name) : "");
+    }
+    runs.push_back(pictures);
+  }
+  EXPECT_FALSE(runs[0][0].empty());
+  EXPECT_TRUE(runs[0][6].empty());  // frame 7 lost
+  for (int f = 0; f < 10; ++f) EXPECT_EQ(runs[0][f], runs[1][f]) << "frame " << f + 1;
+}
 
 TEST(GameWindowTest, FullScreenAndBackOnADisplay) {
   if (RunCommand("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
