@@ -261,11 +261,9 @@ inline int64_t TexelFixed(double t, int size, bool centre) {
   return s.texture->Texel(x, y);
 }
 
-[[gnu::always_inline]] inline uint32_t Sample(const Sampler& s, bool magnify, double u, double v) {
-  const Filter filter = magnify ? s.magFilter : s.minFilter;
-  if (filter != Filter::Linear)
-    return Fetch(s, AddressU(s, TexelFixed(u, s.width, false) >> 8), AddressV(s, TexelFixed(v, s.height, false) >> 8));
-  const int64_t fu = TexelFixed(u, s.width, true), fv = TexelFixed(v, s.height, true);
+// A sample at texel coordinates in 1/256 of a texel, as TexelFixed gives them (centred for LINEAR).
+[[gnu::always_inline]] inline uint32_t SampleFixed(const Sampler& s, Filter filter, int64_t fu, int64_t fv) {
+  if (filter != Filter::Linear) return Fetch(s, AddressU(s, fu >> 8), AddressV(s, fv >> 8));
   const int64_t iu = fu >> 8, iv = fv >> 8;
   const uint32_t wu = static_cast<uint32_t>(fu & 255), wv = static_cast<uint32_t>(fv & 255);
   const int x0 = AddressU(s, iu), y0 = AddressV(s, iv);
@@ -281,6 +279,12 @@ inline int64_t TexelFixed(double t, int size, bool centre) {
     out |= ((top * (256 - wv) + bottom * wv + 32768) >> 16) << shift;
   }
   return out;
+}
+
+[[gnu::always_inline]] inline uint32_t Sample(const Sampler& s, bool magnify, double u, double v) {
+  const Filter filter = magnify ? s.magFilter : s.minFilter;
+  const bool centre = filter == Filter::Linear;
+  return SampleFixed(s, filter, TexelFixed(u, s.width, centre), TexelFixed(v, s.height, centre));
 }
 
 struct Rgba {
@@ -462,6 +466,37 @@ struct Rgba {
   return out;
 }
 
+// The stage's colour and alpha operations on their arguments.
+[[gnu::always_inline]] inline Rgba CombineStage(const PixelPipeline& p, const Rgba& diffuse, const Rgba& texel,
+                                                const Rgba& factor, const Rgba& spec) {
+  const Rgba c1 = ArgOf(p.colorArg1, diffuse, texel, factor, spec), c2 = ArgOf(p.colorArg2, diffuse, texel, factor, spec);
+  const Rgba a1 = ArgOf(p.alphaArg1, diffuse, texel, factor, spec), a2 = ArgOf(p.alphaArg2, diffuse, texel, factor, spec);
+  return {Combine(p.colorOp, c1.r, c2.r, diffuse.r), Combine(p.colorOp, c1.g, c2.g, diffuse.g),
+          Combine(p.colorOp, c1.b, c2.b, diffuse.b),
+          Combine(p.colorOp == TextureOp::Disable ? TextureOp::Disable : p.alphaOp, a1.a, a2.a, diffuse.a)};
+}
+
+// Whether the stage multiplies the texture by a white, opaque diffuse colour: multiplying by 255
+// keeps a value as it is, so the texel is the result.
+bool ModulatesTextureByWhite(const PixelPipeline& p, const Rgba& flat) {
+  const auto isTextureAndDiffuse = [](Arg x, Arg y) {
+    return (x == Arg::Texture && (y == Arg::Diffuse || y == Arg::Current)) ||
+           (y == Arg::Texture && (x == Arg::Diffuse || x == Arg::Current));
+  };
+  return flat.r == 255 && flat.g == 255 && flat.b == 255 && flat.a == 255 && p.colorOp == TextureOp::Modulate &&
+         p.alphaOp == TextureOp::Modulate && isTextureAndDiffuse(p.colorArg1, p.colorArg2) &&
+         isTextureAndDiffuse(p.alphaArg1, p.alphaArg2);
+}
+
+// Blends (when enabled) a shaded colour over a target pixel and stores it.
+[[gnu::always_inline]] inline void WritePixel(const PixelPipeline& p, bool targetHasAlpha, uint32_t& pixel,
+                                              uint32_t src) {
+  const uint32_t dst = targetHasAlpha ? pixel : (pixel | 0xFF000000u);
+  uint32_t out = p.blend ? BlendColors(p, src, dst) : src;
+  if (!targetHasAlpha) out |= 0xFF000000u;
+  pixel = out;
+}
+
 void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int last) {
   if (first > last) return;
   const bool texturing = NeedsTexture(p);
@@ -481,14 +516,7 @@ void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int la
   const Rgba flat{static_cast<uint32_t>(ToByte(base[kRed])), static_cast<uint32_t>(ToByte(base[kGreen])),
                   static_cast<uint32_t>(ToByte(base[kBlue])), static_cast<uint32_t>(ToByte(base[kAlpha]))};
 
-  const auto isTextureAndDiffuse = [](Arg x, Arg y) {
-    return (x == Arg::Texture && (y == Arg::Diffuse || y == Arg::Current)) ||
-           (y == Arg::Texture && (x == Arg::Diffuse || x == Arg::Current));
-  };
-  const bool modulateTextureByWhite = flatColor && flat.r == 255 && flat.g == 255 && flat.b == 255 && flat.a == 255 &&
-                                      p.colorOp == TextureOp::Modulate && p.alphaOp == TextureOp::Modulate &&
-                                      isTextureAndDiffuse(p.colorArg1, p.colorArg2) &&
-                                      isTextureAndDiffuse(p.alphaArg1, p.alphaArg2);
+  const bool modulateTextureByWhite = flatColor && ModulatesTextureByWhite(p, flat);
 
   for (int px = first; px <= last; ++px) {
     const double dx = px - s.rx;
@@ -511,19 +539,8 @@ void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int la
     Rgba texel{255, 255, 255, 255};
     if (texturing) texel = Unpack(Sample(sampler, s.magnify, at(kU), at(kV)));
 
-    const Rgba c1 = ArgOf(p.colorArg1, diffuse, texel, factor, spec),
-               c2 = ArgOf(p.colorArg2, diffuse, texel, factor, spec);
-    const Rgba a1 = ArgOf(p.alphaArg1, diffuse, texel, factor, spec),
-               a2 = ArgOf(p.alphaArg2, diffuse, texel, factor, spec);
-    uint32_t r, g, b, a;
-    if (modulateTextureByWhite) {  // multiplying by 255 keeps a value as it is
-      r = texel.r, g = texel.g, b = texel.b, a = texel.a;
-    } else {
-      r = Combine(p.colorOp, c1.r, c2.r, diffuse.r);
-      g = Combine(p.colorOp, c1.g, c2.g, diffuse.g);
-      b = Combine(p.colorOp, c1.b, c2.b, diffuse.b);
-      a = Combine(p.colorOp == TextureOp::Disable ? TextureOp::Disable : p.alphaOp, a1.a, a2.a, diffuse.a);
-    }
+    const Rgba combined = modulateTextureByWhite ? texel : CombineStage(p, diffuse, texel, factor, spec);
+    uint32_t r = combined.r, g = combined.g, b = combined.b, a = combined.a;
     if (p.specular) {
       r = std::min<uint32_t>(255, r + spec.r);
       g = std::min<uint32_t>(255, g + spec.g);
@@ -552,11 +569,7 @@ void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int la
     }
     if (p.alphaTest && !Compare(p.alphaFunc, a, p.alphaRef)) continue;
 
-    const uint32_t src = a << 24 | r << 16 | g << 8 | b;
-    const uint32_t dst = targetHasAlpha ? colorRow[px] : (colorRow[px] | 0xFF000000u);
-    uint32_t out = p.blend ? BlendColors(p, src, dst) : src;
-    if (!targetHasAlpha) out |= 0xFF000000u;
-    colorRow[px] = out;
+    WritePixel(p, targetHasAlpha, colorRow[px], a << 24 | r << 16 | g << 8 | b);
     if (depthRow && p.zWrite) depthRow[px] = static_cast<uint16_t>(depth);
   }
 }
