@@ -574,6 +574,104 @@ void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int la
   }
 }
 
+// An attribute plane times 2^20 with integer coefficients: c + ax dx + ay row.
+struct FixedPlane {
+  int64_t c = 0, ax = 0, ay = 0;
+};
+
+// True when the plane times 2^20 has integer coefficients and stays within 2^29 over the area
+// (|dx| <= maxDx, |row| <= maxRow). Then every double operation the generic path does on it,
+// times a texture size up to 4096 and 256, is exact, so integer steps give the same bits.
+bool ExactFixedPlane(const Plane& plane, int64_t maxDx, int64_t maxRow, FixedPlane& out) {
+  constexpr double kScale = 1 << 20, kLimit = 1 << 29;
+  const double c = plane.c * kScale, ax = plane.ax * kScale, ay = plane.ay * kScale;
+  if (!(c == std::floor(c) && ax == std::floor(ax) && ay == std::floor(ay))) return false;
+  if (!(std::fabs(c) + std::fabs(ay) * static_cast<double>(maxRow) + std::fabs(ax) * static_cast<double>(maxDx) <=
+        kLimit))
+    return false;
+  out = {static_cast<int64_t>(c), static_cast<int64_t>(ax), static_cast<int64_t>(ay)};
+  return true;
+}
+
+// What one triangle of a rectangle needs to shade its spans without per-pixel floating point:
+// no perspective, one diffuse colour, no specular or fog, texture coordinates in exact steps.
+struct AffineSpans {
+  bool usable = false;
+  Rgba diffuse{0, 0, 0, 0};
+  bool texturing = false, modulateTextureByWhite = false;
+  Filter filter = Filter::Point;
+  FixedPlane u, v;  // times the texture's width and height: 2^12 steps of 1/256 texel
+  bool flatDepth = false;
+};
+
+AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int c1, int r0, int r1) {
+  AffineSpans a;
+  if (s.perspective || p.specular || p.fog) return a;
+  for (int k = kRed; k <= kAlpha; ++k)
+    if (s.attr[k].ax != 0 || s.attr[k].ay != 0) return a;
+  // c + 0 * row is c: the generic path's flat colour.
+  a.diffuse = {static_cast<uint32_t>(ToByte(s.attr[kRed].c)), static_cast<uint32_t>(ToByte(s.attr[kGreen].c)),
+               static_cast<uint32_t>(ToByte(s.attr[kBlue].c)), static_cast<uint32_t>(ToByte(s.attr[kAlpha].c))};
+  a.texturing = NeedsTexture(p);
+  a.modulateTextureByWhite = ModulatesTextureByWhite(p, a.diffuse);
+  a.flatDepth = s.z.ax == 0;
+  if (a.texturing) {
+    const int64_t maxDx = std::max(std::abs(c0 - s.rx), std::abs(c1 - s.rx));
+    const int64_t maxRow = std::max(std::abs(r0 - s.ry), std::abs(r1 - s.ry));
+    const int w = p.texture->width, h = p.texture->height;
+    if (w > 4096 || h > 4096 || !ExactFixedPlane(s.attr[kU], maxDx, maxRow, a.u) ||
+        !ExactFixedPlane(s.attr[kV], maxDx, maxRow, a.v))
+      return a;
+    a.u = {a.u.c * w, a.u.ax * w, a.u.ay * w};
+    a.v = {a.v.c * h, a.v.ax * h, a.v.ay * h};
+    a.filter = s.magnify ? p.magFilter : p.minFilter;
+  }
+  a.usable = true;
+  return a;
+}
+
+// ShadeSpan for a triangle PlanAffineSpans found usable: the same pixels, with the texture
+// coordinates stepped in integers and the colour and depth taken once where they are constant.
+void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler, int py,
+                     int first, int last) {
+  if (first > last) return;
+  const double row = py - s.ry;
+  const double zBase = s.z.c + s.z.ay * row;
+  const uint32_t spanDepth = QuantizeDepth(zBase);  // z + 0 * dx is z
+  const bool targetHasAlpha = p.target->format == Format::A8R8G8B8;
+  uint32_t* colorRow = p.target->Row32(py);
+  uint16_t* depthRow = p.depth ? p.depth->Row16(py) : nullptr;
+  const Rgba white{255, 255, 255, 255}, spec{0, 0, 0, 255}, factor = Unpack(p.textureFactor);
+
+  // Without a texture every pixel gets the same colour.
+  const Rgba flat = a.modulateTextureByWhite ? white : CombineStage(p, a.diffuse, white, factor, spec);
+  const uint32_t flatSrc = flat.a << 24 | flat.r << 16 | flat.g << 8 | flat.b;
+  const bool flatPasses = !p.alphaTest || Compare(p.alphaFunc, flat.a, p.alphaRef);
+  if (!a.texturing && !flatPasses) return;
+
+  // TexelFixed as integer steps: t * size * 256 - 128 + 0.5 for LINEAR, t * size * 256 + 0.5 else.
+  const int64_t offset = a.filter == Filter::Linear ? -(128 << 12) + (1 << 11) : (1 << 11);
+  const int64_t row64 = py - s.ry, dx0 = first - s.rx;
+  int64_t tu = a.u.c + a.u.ay * row64 + a.u.ax * dx0 + offset;
+  int64_t tv = a.v.c + a.v.ay * row64 + a.v.ax * dx0 + offset;
+  for (int px = first; px <= last; ++px, tu += a.u.ax, tv += a.v.ax) {
+    uint32_t depth = 0;
+    if (depthRow) {
+      depth = a.flatDepth ? spanDepth : QuantizeDepth(zBase + s.z.ax * static_cast<double>(px - s.rx));
+      if (p.zTest && !Compare(p.zFunc, depth, depthRow[px])) continue;
+    }
+    uint32_t src = flatSrc;
+    if (a.texturing) {
+      const Rgba texel = Unpack(SampleFixed(sampler, a.filter, tu >> 12, tv >> 12));
+      const Rgba c = a.modulateTextureByWhite ? texel : CombineStage(p, a.diffuse, texel, factor, spec);
+      if (p.alphaTest && !Compare(p.alphaFunc, c.a, p.alphaRef)) continue;
+      src = c.a << 24 | c.r << 16 | c.g << 8 | c.b;
+    }
+    WritePixel(p, targetHasAlpha, colorRow[px], src);
+    if (depthRow && p.zWrite) depthRow[px] = static_cast<uint16_t>(depth);
+  }
+}
+
 void DrawSetUp(const PixelPipeline& p, const Setup& s) {
   for (int py = s.rowMin; py <= s.rowMax; ++py) {
     int first, last;
@@ -635,16 +733,25 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   // Edge 1 of the first triangle is the diagonal whichever way its set-up turned it; the second
   // triangle owns exactly the rectangle's pixels the first does not.
   const int64_t edx = first.edx[1], edy = first.edy[1], ex = first.X[1], ey = first.Y[1], bias = first.bias[1];
+  const AffineSpans affine[2] = {PlanAffineSpans(p, first, c0, c1, r0, r1), PlanAffineSpans(p, second, c0, c1, r0, r1)};
+  const Sampler sampler = MakeSampler(p);
+  const auto shade = [&](int which, int py, int from, int to) {
+    const Setup& s = which == 0 ? first : second;
+    if (affine[which].usable)
+      ShadeAffineSpan(p, s, affine[which], sampler, py, from, to);
+    else
+      ShadeSpan(p, s, py, from, to);
+  };
   for (int py = r0; py <= r1; ++py) {
     const int64_t c = edx * (static_cast<int64_t>(py) * kSub - ey) + edy * ex - bias;
     if (edy < 0) {
       const int split = static_cast<int>(std::clamp<int64_t>(CeilDiv(-c, -edy * kSub), c0, c1 + 1));
-      ShadeSpan(p, second, py, c0, split - 1);
-      ShadeSpan(p, first, py, split, c1);
+      shade(1, py, c0, split - 1);
+      shade(0, py, split, c1);
     } else {
       const int split = static_cast<int>(std::clamp<int64_t>(FloorDiv(c, edy * kSub), c0 - 1, c1));
-      ShadeSpan(p, first, py, c0, split);
-      ShadeSpan(p, second, py, split + 1, c1);
+      shade(0, py, c0, split);
+      shade(1, py, split + 1, c1);
     }
   }
 }
