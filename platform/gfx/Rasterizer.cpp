@@ -407,6 +407,32 @@ struct Rgba {
   return true;
 }
 
+// src * fs + dst * fd for factors with fs + fd <= 255, all four channels at once in 16-bit lanes:
+// no sum can carry out of its lane, and (x + 1 + (x >> 8)) >> 8 is x / 255 for every x up to
+// 255 * 255 + 127.
+[[gnu::always_inline]] inline uint32_t BlendPacked(uint32_t src, uint32_t dst, uint32_t fs, uint32_t fd) {
+  constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
+  const auto spread = [](uint32_t v) {
+    return (v & 0xFFull) | ((v >> 8) & 0xFFull) << 16 | ((v >> 16) & 0xFFull) << 32 | uint64_t{v >> 24} << 48;
+  };
+  uint64_t x = spread(src) * fs + spread(dst) * fd + 0x007F007F007F007Full;
+  x = ((x + 0x0001000100010001ull + ((x >> 8) & kLow)) >> 8) & kLow;
+  return static_cast<uint32_t>((x & 0xFF) | ((x >> 16) & 0xFF) << 8 | ((x >> 32) & 0xFF) << 16 |
+                               ((x >> 48) & 0xFF) << 24);
+}
+
+bool IsSrcAlphaOver(const PixelPipeline& p) {
+  return p.blend && p.blendOp == BlendOp::Add && p.srcBlend == Blend::SrcAlpha && p.destBlend == Blend::InvSrcAlpha;
+}
+
+// BlendColors for SRCALPHA / INVSRCALPHA with ADD.
+[[gnu::always_inline]] inline uint32_t BlendSrcAlphaOver(uint32_t src, uint32_t dst) {
+  const uint32_t sa = src >> 24;
+  if (sa == 255) return src;
+  if (sa == 0) return dst;
+  return BlendPacked(src, dst, sa, 255 - sa);
+}
+
 [[gnu::always_inline]] inline uint32_t BlendColors(const PixelPipeline& p, uint32_t src, uint32_t dst) {
   const uint32_t sa = src >> 24, da = dst >> 24;
   // The usual alpha blend of an opaque or a clear source gives one of the two unchanged.
@@ -417,18 +443,7 @@ struct Rgba {
   uint32_t fs, fd;
   // Factors that are the same for every channel: one product a channel.
   if (p.blendOp == BlendOp::Add && ScalarFactor(p.srcBlend, sa, da, fs) && ScalarFactor(p.destBlend, sa, da, fd)) {
-    if (fs + fd <= 255) {
-      // All four channels at once in 16-bit lanes: no sum can carry out of its lane, and
-      // (x + 1 + (x >> 8)) >> 8 is x / 255 for every x up to 255 * 255 + 127.
-      constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
-      const auto spread = [](uint32_t v) {
-        return (v & 0xFFull) | ((v >> 8) & 0xFFull) << 16 | ((v >> 16) & 0xFFull) << 32 | uint64_t{v >> 24} << 48;
-      };
-      uint64_t x = spread(src) * fs + spread(dst) * fd + 0x007F007F007F007Full;
-      x = ((x + 0x0001000100010001ull + ((x >> 8) & kLow)) >> 8) & kLow;
-      return static_cast<uint32_t>((x & 0xFF) | ((x >> 16) & 0xFF) << 8 | ((x >> 32) & 0xFF) << 16 |
-                                   ((x >> 48) & 0xFF) << 24);
-    }
+    if (fs + fd <= 255) return BlendPacked(src, dst, fs, fd);
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
       const uint32_t v = (((src >> shift) & 255) * fs + ((dst >> shift) & 255) * fd + 127) / 255;
@@ -641,34 +656,51 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   const bool targetHasAlpha = p.target->format == Format::A8R8G8B8;
   uint32_t* colorRow = p.target->Row32(py);
   uint16_t* depthRow = p.depth ? p.depth->Row16(py) : nullptr;
+  const bool zTest = depthRow && p.zTest, zWrite = depthRow && p.zWrite, flatDepth = a.flatDepth;
+  const Cmp zFunc = p.zFunc;
+  const bool srcAlphaOver = IsSrcAlphaOver(p), alphaTest = p.alphaTest, texturing = a.texturing;
   const Rgba white{255, 255, 255, 255}, spec{0, 0, 0, 255}, factor = Unpack(p.textureFactor);
 
   // Without a texture every pixel gets the same colour.
   const Rgba flat = a.modulateTextureByWhite ? white : CombineStage(p, a.diffuse, white, factor, spec);
   const uint32_t flatSrc = flat.a << 24 | flat.r << 16 | flat.g << 8 | flat.b;
-  const bool flatPasses = !p.alphaTest || Compare(p.alphaFunc, flat.a, p.alphaRef);
-  if (!a.texturing && !flatPasses) return;
+  if (!texturing && alphaTest && !Compare(p.alphaFunc, flat.a, p.alphaRef)) return;
 
   // TexelFixed as integer steps: t * size * 256 - 128 + 0.5 for LINEAR, t * size * 256 + 0.5 else.
   const int64_t offset = a.filter == Filter::Linear ? -(128 << 12) + (1 << 11) : (1 << 11);
   const int64_t row64 = py - s.ry, dx0 = first - s.rx;
   int64_t tu = a.u.c + a.u.ay * row64 + a.u.ax * dx0 + offset;
   int64_t tv = a.v.c + a.v.ay * row64 + a.v.ax * dx0 + offset;
+  // LINEAR on every texel's centre reads the texel alone, as POINT does.
+  constexpr int64_t kTexelFraction = (1 << 20) - (1 << 12);
+  const bool nearest = a.filter != Filter::Linear || ((tu & kTexelFraction) == 0 && (tv & kTexelFraction) == 0 &&
+                                                       (a.u.ax & kTexelFraction) == 0 && (a.v.ax & kTexelFraction) == 0);
   for (int px = first; px <= last; ++px, tu += a.u.ax, tv += a.v.ax) {
     uint32_t depth = 0;
     if (depthRow) {
-      depth = a.flatDepth ? spanDepth : QuantizeDepth(zBase + s.z.ax * static_cast<double>(px - s.rx));
-      if (p.zTest && !Compare(p.zFunc, depth, depthRow[px])) continue;
+      depth = flatDepth ? spanDepth : QuantizeDepth(zBase + s.z.ax * static_cast<double>(px - s.rx));
+      if (zTest && !Compare(zFunc, depth, depthRow[px])) continue;
     }
     uint32_t src = flatSrc;
-    if (a.texturing) {
-      const Rgba texel = Unpack(SampleFixed(sampler, a.filter, tu >> 12, tv >> 12));
-      const Rgba c = a.modulateTextureByWhite ? texel : CombineStage(p, a.diffuse, texel, factor, spec);
-      if (p.alphaTest && !Compare(p.alphaFunc, c.a, p.alphaRef)) continue;
-      src = c.a << 24 | c.r << 16 | c.g << 8 | c.b;
+    if (texturing) {
+      const uint32_t sample = nearest ? Fetch(sampler, AddressU(sampler, tu >> 20), AddressV(sampler, tv >> 20))
+                                      : SampleFixed(sampler, a.filter, tu >> 12, tv >> 12);
+      if (a.modulateTextureByWhite) {
+        src = sample;
+        if (alphaTest && !Compare(p.alphaFunc, sample >> 24, p.alphaRef)) continue;
+      } else {
+        const Rgba c = CombineStage(p, a.diffuse, Unpack(sample), factor, spec);
+        if (alphaTest && !Compare(p.alphaFunc, c.a, p.alphaRef)) continue;
+        src = c.a << 24 | c.r << 16 | c.g << 8 | c.b;
+      }
     }
-    WritePixel(p, targetHasAlpha, colorRow[px], src);
-    if (depthRow && p.zWrite) depthRow[px] = static_cast<uint16_t>(depth);
+    if (srcAlphaOver) {
+      const uint32_t dst = targetHasAlpha ? colorRow[px] : (colorRow[px] | 0xFF000000u);
+      colorRow[px] = targetHasAlpha ? BlendSrcAlphaOver(src, dst) : (BlendSrcAlphaOver(src, dst) | 0xFF000000u);
+    } else {
+      WritePixel(p, targetHasAlpha, colorRow[px], src);
+    }
+    if (zWrite) depthRow[px] = static_cast<uint16_t>(depth);
   }
 }
 
