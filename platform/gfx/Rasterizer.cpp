@@ -407,18 +407,16 @@ struct Rgba {
   return true;
 }
 
-// src * fs + dst * fd for factors with fs + fd <= 255, all four channels at once in 16-bit lanes:
-// no sum can carry out of its lane, and (x + 1 + (x >> 8)) >> 8 is x / 255 for every x up to
+// src * fs + dst * fd for factors with fs + fd <= 255, two channels at once in 16-bit lanes: no
+// sum can carry out of its lane, and (x + 1 + (x >> 8)) >> 8 is x / 255 for every x up to
 // 255 * 255 + 127.
 [[gnu::always_inline]] inline uint32_t BlendPacked(uint32_t src, uint32_t dst, uint32_t fs, uint32_t fd) {
-  constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
-  const auto spread = [](uint32_t v) {
-    return (v & 0xFFull) | ((v >> 8) & 0xFFull) << 16 | ((v >> 16) & 0xFFull) << 32 | uint64_t{v >> 24} << 48;
+  constexpr uint32_t kLow = 0x00FF00FFu;
+  const auto lanes = [fs, fd](uint32_t s, uint32_t d) {
+    const uint32_t x = s * fs + d * fd + 0x007F007Fu;
+    return ((x + 0x00010001u + ((x >> 8) & kLow)) >> 8) & kLow;
   };
-  uint64_t x = spread(src) * fs + spread(dst) * fd + 0x007F007F007F007Full;
-  x = ((x + 0x0001000100010001ull + ((x >> 8) & kLow)) >> 8) & kLow;
-  return static_cast<uint32_t>((x & 0xFF) | ((x >> 16) & 0xFF) << 8 | ((x >> 32) & 0xFF) << 16 |
-                               ((x >> 48) & 0xFF) << 24);
+  return lanes(src & kLow, dst & kLow) | lanes((src >> 8) & kLow, (dst >> 8) & kLow) << 8;
 }
 
 bool IsSrcAlphaOver(const PixelPipeline& p) {
@@ -645,6 +643,17 @@ AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int 
   return a;
 }
 
+// Compare as a table of three bits, for less, equal and greater.
+struct CompareMask {
+  explicit CompareMask(Cmp func)
+      : bits((Compare(func, 0, 1) ? 1u : 0u) | (Compare(func, 1, 1) ? 2u : 0u) | (Compare(func, 1, 0) ? 4u : 0u)) {}
+  bool operator()(uint32_t value, uint32_t reference) const {
+    const uint32_t order = value < reference ? 0 : value == reference ? 1 : 2;
+    return (bits >> order) & 1;
+  }
+  uint32_t bits;
+};
+
 // ShadeSpan for a triangle PlanAffineSpans found usable: the same pixels, with the texture
 // coordinates stepped in integers and the colour and depth taken once where they are constant.
 void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler, int py,
@@ -657,7 +666,7 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   uint32_t* colorRow = p.target->Row32(py);
   uint16_t* depthRow = p.depth ? p.depth->Row16(py) : nullptr;
   const bool zTest = depthRow && p.zTest, zWrite = depthRow && p.zWrite, flatDepth = a.flatDepth;
-  const Cmp zFunc = p.zFunc;
+  const CompareMask zPasses(p.zFunc);
   const bool srcAlphaOver = IsSrcAlphaOver(p), alphaTest = p.alphaTest, texturing = a.texturing;
   const Rgba white{255, 255, 255, 255}, spec{0, 0, 0, 255}, factor = Unpack(p.textureFactor);
 
@@ -675,16 +684,30 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   constexpr int64_t kTexelFraction = (1 << 20) - (1 << 12);
   const bool nearest = a.filter != Filter::Linear || ((tu & kTexelFraction) == 0 && (tv & kTexelFraction) == 0 &&
                                                        (a.u.ax & kTexelFraction) == 0 && (a.v.ax & kTexelFraction) == 0);
+  // Nearest texels along one texture row: that row's texels directly.
+  const uint32_t* texelRow = nullptr;
+  const uint32_t opaque = sampler.opaque32 ? 0xFF000000u : 0;
+  if (texturing && nearest && a.v.ax == 0 && sampler.direct32) {
+    const int y = AddressV(sampler, tv >> 20);
+    if (y >= 0) texelRow = reinterpret_cast<const uint32_t*>(sampler.texture->Row(y));
+  }
   for (int px = first; px <= last; ++px, tu += a.u.ax, tv += a.v.ax) {
     uint32_t depth = 0;
     if (depthRow) {
       depth = flatDepth ? spanDepth : QuantizeDepth(zBase + s.z.ax * static_cast<double>(px - s.rx));
-      if (zTest && !Compare(zFunc, depth, depthRow[px])) continue;
+      if (zTest && !zPasses(depth, depthRow[px])) continue;
     }
     uint32_t src = flatSrc;
     if (texturing) {
-      const uint32_t sample = nearest ? Fetch(sampler, AddressU(sampler, tu >> 20), AddressV(sampler, tv >> 20))
-                                      : SampleFixed(sampler, a.filter, tu >> 12, tv >> 12);
+      uint32_t sample;
+      if (texelRow) {
+        const int x = AddressU(sampler, tu >> 20);
+        sample = x < 0 ? sampler.border : texelRow[x] | opaque;
+      } else if (nearest) {
+        sample = Fetch(sampler, AddressU(sampler, tu >> 20), AddressV(sampler, tv >> 20));
+      } else {
+        sample = SampleFixed(sampler, a.filter, tu >> 12, tv >> 12);
+      }
       if (a.modulateTextureByWhite) {
         src = sample;
         if (alphaTest && !Compare(p.alphaFunc, sample >> 24, p.alphaRef)) continue;
