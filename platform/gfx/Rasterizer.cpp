@@ -654,6 +654,30 @@ struct CompareMask {
   uint32_t bits;
 };
 
+// The commonest affine spans, tiles, sprites and fades, with every decision taken before the loop:
+// one depth for the span, no alpha test, the usual alpha blend or none, and the colour either a
+// flat one or a texel of one texture row taken as it is (the texture modulated by white).
+template <bool kTexelRow>
+void ShadeSimpleSpan(const PixelPipeline& p, const Sampler& sampler, uint32_t* colorRow, uint16_t* depthRow, int first,
+                     int last, uint32_t depth, uint32_t flatSrc, const uint32_t* texelRow, int64_t tu, int64_t du) {
+  const bool zTest = depthRow && p.zTest, zWrite = depthRow && p.zWrite, srcAlphaOver = IsSrcAlphaOver(p);
+  const uint32_t alphaOr = p.target->format == Format::A8R8G8B8 ? 0 : 0xFF000000u;
+  const CompareMask zPasses(p.zFunc);
+  const uint32_t opaque = sampler.opaque32 ? 0xFF000000u : 0, border = sampler.border;
+  const int maskU = sampler.maskU;
+  for (int px = first; px <= last; ++px, tu += du) {
+    if (zTest && !zPasses(depth, depthRow[px])) continue;
+    uint32_t src = flatSrc;
+    if constexpr (kTexelRow) {
+      const int x = maskU >= 0 ? static_cast<int>((tu >> 20) & maskU) : AddressU(sampler, tu >> 20);
+      src = x < 0 ? border : texelRow[x] | opaque;
+    }
+    const uint32_t out = srcAlphaOver ? BlendSrcAlphaOver(src, colorRow[px] | alphaOr) : src;
+    colorRow[px] = out | alphaOr;
+    if (zWrite) depthRow[px] = static_cast<uint16_t>(depth);
+  }
+}
+
 // ShadeSpan for a triangle PlanAffineSpans found usable: the same pixels, with the texture
 // coordinates stepped in integers and the colour and depth taken once where they are constant.
 void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler, int py,
@@ -690,6 +714,15 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   if (texturing && nearest && a.v.ax == 0 && sampler.direct32) {
     const int y = AddressV(sampler, tv >> 20);
     if (y >= 0) texelRow = reinterpret_cast<const uint32_t*>(sampler.texture->Row(y));
+  }
+  const bool simple = (!depthRow || flatDepth) && !alphaTest && (!p.blend || srcAlphaOver);
+  if (simple && !texturing) {
+    ShadeSimpleSpan<false>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, nullptr, tu, a.u.ax);
+    return;
+  }
+  if (simple && texelRow && a.modulateTextureByWhite) {
+    ShadeSimpleSpan<true>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, texelRow, tu, a.u.ax);
+    return;
   }
   for (int px = first; px <= last; ++px, tu += a.u.ax, tv += a.v.ax) {
     uint32_t depth = 0;
