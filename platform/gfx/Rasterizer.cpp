@@ -615,6 +615,9 @@ struct AffineSpans {
   Filter filter = Filter::Point;
   FixedPlane u, v;  // times the texture's width and height: 2^12 steps of 1/256 texel
   bool flatDepth = false;
+  uint32_t flatSrc = 0;     // the colour of every pixel without a texture
+  bool flatPasses = true;   // and whether it passes the alpha test
+  bool simple = false;      // flat depth, no alpha test, the usual alpha blend or none: ShadeSimpleSpan
 };
 
 AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int c1, int r0, int r1) {
@@ -628,6 +631,11 @@ AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int 
   a.texturing = NeedsTexture(p);
   a.modulateTextureByWhite = ModulatesTextureByWhite(p, a.diffuse);
   a.flatDepth = s.z.ax == 0;
+  const Rgba white{255, 255, 255, 255}, spec{0, 0, 0, 255};
+  const Rgba flat = a.modulateTextureByWhite ? white : CombineStage(p, a.diffuse, white, Unpack(p.textureFactor), spec);
+  a.flatSrc = flat.a << 24 | flat.r << 16 | flat.g << 8 | flat.b;
+  a.flatPasses = !p.alphaTest || Compare(p.alphaFunc, flat.a, p.alphaRef);
+  a.simple = (!p.depth || a.flatDepth) && !p.alphaTest && (!p.blend || IsSrcAlphaOver(p));
   if (a.texturing) {
     const int64_t maxDx = std::max(std::abs(c0 - s.rx), std::abs(c1 - s.rx));
     const int64_t maxRow = std::max(std::abs(r0 - s.ry), std::abs(r1 - s.ry));
@@ -657,12 +665,12 @@ struct CompareMask {
 // The commonest affine spans, tiles, sprites and fades, with every decision taken before the loop:
 // one depth for the span, no alpha test, the usual alpha blend or none, and the colour either a
 // flat one or a texel of one texture row taken as it is (the texture modulated by white).
-template <bool kTexelRow>
+template <bool kTexelRow, typename DepthTest>
 void ShadeSimpleSpan(const PixelPipeline& p, const Sampler& sampler, uint32_t* colorRow, uint16_t* depthRow, int first,
-                     int last, uint32_t depth, uint32_t flatSrc, const uint32_t* texelRow, int64_t tu, int64_t du) {
+                     int last, uint32_t depth, uint32_t flatSrc, const uint32_t* texelRow, int64_t tu, int64_t du,
+                     DepthTest zPasses) {
   const bool zTest = depthRow && p.zTest, zWrite = depthRow && p.zWrite, srcAlphaOver = IsSrcAlphaOver(p);
   const uint32_t alphaOr = p.target->format == Format::A8R8G8B8 ? 0 : 0xFF000000u;
-  const CompareMask zPasses(p.zFunc);
   const uint32_t opaque = sampler.opaque32 ? 0xFF000000u : 0, border = sampler.border;
   const int maskU = sampler.maskU;
   for (int px = first; px <= last; ++px, tu += du) {
@@ -678,6 +686,18 @@ void ShadeSimpleSpan(const PixelPipeline& p, const Sampler& sampler, uint32_t* c
   }
 }
 
+// ShadeSimpleSpan with the usual depth test spelt out.
+template <bool kTexelRow>
+void ShadeSimpleSpan(const PixelPipeline& p, const Sampler& sampler, uint32_t* colorRow, uint16_t* depthRow, int first,
+                     int last, uint32_t depth, uint32_t flatSrc, const uint32_t* texelRow, int64_t tu, int64_t du) {
+  if (p.zFunc == Cmp::LessEqual)
+    ShadeSimpleSpan<kTexelRow>(p, sampler, colorRow, depthRow, first, last, depth, flatSrc, texelRow, tu, du,
+                               [](uint32_t value, uint32_t reference) { return value <= reference; });
+  else
+    ShadeSimpleSpan<kTexelRow>(p, sampler, colorRow, depthRow, first, last, depth, flatSrc, texelRow, tu, du,
+                               CompareMask(p.zFunc));
+}
+
 // ShadeSpan for a triangle PlanAffineSpans found usable: the same pixels, with the texture
 // coordinates stepped in integers and the colour and depth taken once where they are constant.
 void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler, int py,
@@ -690,14 +710,13 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   uint32_t* colorRow = p.target->Row32(py);
   uint16_t* depthRow = p.depth ? p.depth->Row16(py) : nullptr;
   const bool zTest = depthRow && p.zTest, zWrite = depthRow && p.zWrite, flatDepth = a.flatDepth;
-  const CompareMask zPasses(p.zFunc);
-  const bool srcAlphaOver = IsSrcAlphaOver(p), alphaTest = p.alphaTest, texturing = a.texturing;
-  const Rgba white{255, 255, 255, 255}, spec{0, 0, 0, 255}, factor = Unpack(p.textureFactor);
-
-  // Without a texture every pixel gets the same colour.
-  const Rgba flat = a.modulateTextureByWhite ? white : CombineStage(p, a.diffuse, white, factor, spec);
-  const uint32_t flatSrc = flat.a << 24 | flat.r << 16 | flat.g << 8 | flat.b;
-  if (!texturing && alphaTest && !Compare(p.alphaFunc, flat.a, p.alphaRef)) return;
+  const bool texturing = a.texturing;
+  const uint32_t flatSrc = a.flatSrc;
+  if (!texturing && !a.flatPasses) return;
+  if (a.simple && !texturing) {
+    ShadeSimpleSpan<false>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, nullptr, 0, 0);
+    return;
+  }
 
   // TexelFixed as integer steps: t * size * 256 - 128 + 0.5 for LINEAR, t * size * 256 + 0.5 else.
   const int64_t offset = a.filter == Filter::Linear ? -(128 << 12) + (1 << 11) : (1 << 11);
@@ -715,15 +734,13 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
     const int y = AddressV(sampler, tv >> 20);
     if (y >= 0) texelRow = reinterpret_cast<const uint32_t*>(sampler.texture->Row(y));
   }
-  const bool simple = (!depthRow || flatDepth) && !alphaTest && (!p.blend || srcAlphaOver);
-  if (simple && !texturing) {
-    ShadeSimpleSpan<false>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, nullptr, tu, a.u.ax);
-    return;
-  }
-  if (simple && texelRow && a.modulateTextureByWhite) {
+  if (a.simple && texelRow && a.modulateTextureByWhite) {
     ShadeSimpleSpan<true>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, texelRow, tu, a.u.ax);
     return;
   }
+  const CompareMask zPasses(p.zFunc);
+  const bool srcAlphaOver = IsSrcAlphaOver(p), alphaTest = p.alphaTest;
+  const Rgba spec{0, 0, 0, 255}, factor = Unpack(p.textureFactor);
   for (int px = first; px <= last; ++px, tu += a.u.ax, tv += a.v.ax) {
     uint32_t depth = 0;
     if (depthRow) {
