@@ -662,6 +662,21 @@ struct CompareMask {
   uint32_t bits;
 };
 
+// The fixed plane's value at pixel (0, 0), for setups with different reference pixels.
+int64_t OriginValue(const FixedPlane& f, const Setup& s) { return f.c - f.ax * s.rx - f.ay * s.ry; }
+
+// Whether the two triangles of a rectangle shade every pixel alike: one depth, one colour and the
+// same texture mapping. Then a row of the rectangle is one span of either.
+bool SameAffineSpans(const Setup& s, const AffineSpans& a, const Setup& t, const AffineSpans& b) {
+  const auto samePlane = [&](const FixedPlane& f, const FixedPlane& g) {
+    return f.ax == g.ax && f.ay == g.ay && OriginValue(f, s) == OriginValue(g, t);
+  };
+  const auto sameRgba = [](const Rgba& x, const Rgba& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+  return a.usable && b.usable && s.z.ax == 0 && s.z.ay == 0 && t.z.ax == 0 && t.z.ay == 0 && s.z.c == t.z.c &&
+         sameRgba(a.diffuse, b.diffuse) && a.filter == b.filter &&
+         (!a.texturing || (samePlane(a.u, b.u) && samePlane(a.v, b.v)));
+}
+
 // The commonest affine spans, tiles, sprites and fades, with every decision taken before the loop:
 // one depth for the span, no alpha test, the usual alpha blend or none, and the colour either a
 // flat one or a texel of one texture row taken as it is (the texture modulated by white).
@@ -847,6 +862,10 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
     else
       ShadeSpan(p, s, py, from, to);
   };
+  if (SameAffineSpans(first, affine[0], second, affine[1])) {
+    for (int py = r0; py <= r1; ++py) ShadeAffineSpan(p, first, affine[0], sampler, py, c0, c1);
+    return;
+  }
   for (int py = r0; py <= r1; ++py) {
     const int64_t c = edx * (static_cast<int64_t>(py) * kSub - ey) + edy * ex - bias;
     if (edy < 0) {

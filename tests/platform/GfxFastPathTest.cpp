@@ -189,7 +189,7 @@ class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<Sta
       }
       ScreenVertex v[4];
       SpriteQuad(v, x, y, w, h, diffuse, depths[pick(5)], u0, v0, u0 + su * w, v0 + sv * h);
-      switch (pick(8)) {
+      switch (pick(10)) {
         case 0:  // u along y and v along x
           std::swap(v[1].u, v[2].u);
           std::swap(v[1].v, v[2].v);
@@ -200,6 +200,12 @@ class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<Sta
           break;
         case 2:  // colours differing at the corners
           for (ScreenVertex& vertex : v) vertex.diffuse = random();
+          break;
+        case 4:  // the two triangles mapped differently, each still in whole texels
+          v[3].u += 3.0f / static_cast<float>(tw);
+          break;
+        case 5:  // the two triangles at different depths
+          v[3].z = 0.25f;
           break;
         case 3:  // any mapping at all
           for (ScreenVertex& vertex : v) {
