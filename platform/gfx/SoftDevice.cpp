@@ -17,13 +17,20 @@ constexpr uint32_t Index(E e) {
   return static_cast<uint32_t>(e);
 }
 
+// The first row filled, the others copied from it: a copy is much faster than a fill loop.
 void FillColor(SoftSurface& s, const Rect& r, uint32_t color) {
   if (s.format == Format::X8R8G8B8) color |= 0xFF000000u;
-  for (int y = r.top; y < r.bottom; ++y) std::fill(s.Row32(y) + r.left, s.Row32(y) + r.right, color);
+  if (r.top >= r.bottom || r.left >= r.right) return;
+  const uint32_t* first = s.Row32(r.top) + r.left;
+  std::fill(s.Row32(r.top) + r.left, s.Row32(r.top) + r.right, color);
+  for (int y = r.top + 1; y < r.bottom; ++y) std::copy(first, first + (r.right - r.left), s.Row32(y) + r.left);
 }
 
 void FillDepth(SoftSurface& s, const Rect& r, uint16_t depth) {
-  for (int y = r.top; y < r.bottom; ++y) std::fill(s.Row16(y) + r.left, s.Row16(y) + r.right, depth);
+  if (r.top >= r.bottom || r.left >= r.right) return;
+  const uint16_t* first = s.Row16(r.top) + r.left;
+  std::fill(s.Row16(r.top) + r.left, s.Row16(r.top) + r.right, depth);
+  for (int y = r.top + 1; y < r.bottom; ++y) std::copy(first, first + (r.right - r.left), s.Row16(y) + r.left);
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {
