@@ -267,5 +267,33 @@ TEST_P(GfxFastPathTest, EqualsGenericPath) {
 INSTANTIATE_TEST_SUITE_P(States, GfxFastPathTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
 
+// Golden pixels of the commonest fast spans: a black fade of alpha 0x80 over the clear colour, and LINEAR
+// magnifying twice, where pixel centres fall a quarter texel off the texel centres.
+TEST_F(GfxTest, FadeAndTwiceMagnifiedTexels) {
+  UseSpriteStates();
+  device->SetSamplerState(0, SamplerState::AddressU, static_cast<uint32_t>(Address::Clamp));
+  Texture* texture = MakeTexture(2, 1, {0xFF000000u, 0xFFC8C8C8u});
+  device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF406080u, 1.0f, 0);
+  device->BeginScene();
+  device->SetTexture(0, texture);
+  ScreenVertex v[4];
+  SpriteQuad(v, 20, 10, 4, 1, 0xFFFFFFFFu, 0.5f, 0, 0, 1, 1);
+  DrawStrip(v);
+  device->SetTexture(0, nullptr);
+  SpriteQuad(v, 0, 0, 10, 4, 0x80000000u, 0.5f);
+  DrawStrip(v);
+  device->EndScene();
+  // Texel coordinates -0.25 (clamped), 0.25, 0.75 and 1.25 (clamped): 0, 200 / 4, 200 * 3 / 4, 200.
+  EXPECT_EQ(BackBufferPixel(20, 10), 0xFF000000u);
+  EXPECT_EQ(BackBufferPixel(21, 10), 0xFF323232u);
+  EXPECT_EQ(BackBufferPixel(22, 10), 0xFF969696u);
+  EXPECT_EQ(BackBufferPixel(23, 10), 0xFFC8C8C8u);
+  // d (1 - 128 / 255) rounded: 0x40 -> 0x20, 0x60 -> 0x30, 0x80 -> 0x40.
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 10; ++x) ASSERT_EQ(BackBufferPixel(x, y), 0xFF203040u) << x << "," << y;
+  EXPECT_EQ(BackBufferPixel(10, 0), 0xFF406080u);
+  texture->Release();
+}
+
 }  // namespace
 }  // namespace velune_test
