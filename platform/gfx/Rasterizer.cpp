@@ -261,11 +261,9 @@ inline int64_t TexelFixed(double t, int size, bool centre) {
   return s.texture->Texel(x, y);
 }
 
-[[gnu::always_inline]] inline uint32_t Sample(const Sampler& s, bool magnify, double u, double v) {
-  const Filter filter = magnify ? s.magFilter : s.minFilter;
-  if (filter != Filter::Linear)
-    return Fetch(s, AddressU(s, TexelFixed(u, s.width, false) >> 8), AddressV(s, TexelFixed(v, s.height, false) >> 8));
-  const int64_t fu = TexelFixed(u, s.width, true), fv = TexelFixed(v, s.height, true);
+// A sample at texel coordinates in 1/256 of a texel, as TexelFixed gives them (centred for LINEAR).
+[[gnu::always_inline]] inline uint32_t SampleFixed(const Sampler& s, Filter filter, int64_t fu, int64_t fv) {
+  if (filter != Filter::Linear) return Fetch(s, AddressU(s, fu >> 8), AddressV(s, fv >> 8));
   const int64_t iu = fu >> 8, iv = fv >> 8;
   const uint32_t wu = static_cast<uint32_t>(fu & 255), wv = static_cast<uint32_t>(fv & 255);
   const int x0 = AddressU(s, iu), y0 = AddressV(s, iv);
@@ -281,6 +279,12 @@ inline int64_t TexelFixed(double t, int size, bool centre) {
     out |= ((top * (256 - wv) + bottom * wv + 32768) >> 16) << shift;
   }
   return out;
+}
+
+[[gnu::always_inline]] inline uint32_t Sample(const Sampler& s, bool magnify, double u, double v) {
+  const Filter filter = magnify ? s.magFilter : s.minFilter;
+  const bool centre = filter == Filter::Linear;
+  return SampleFixed(s, filter, TexelFixed(u, s.width, centre), TexelFixed(v, s.height, centre));
 }
 
 struct Rgba {
@@ -403,6 +407,30 @@ struct Rgba {
   return true;
 }
 
+// src * fs + dst * fd for factors with fs + fd <= 255, two channels at once in 16-bit lanes: no
+// sum can carry out of its lane, and (x + 1 + (x >> 8)) >> 8 is x / 255 for every x up to
+// 255 * 255 + 127.
+[[gnu::always_inline]] inline uint32_t BlendPacked(uint32_t src, uint32_t dst, uint32_t fs, uint32_t fd) {
+  constexpr uint32_t kLow = 0x00FF00FFu;
+  const auto lanes = [fs, fd](uint32_t s, uint32_t d) {
+    const uint32_t x = s * fs + d * fd + 0x007F007Fu;
+    return ((x + 0x00010001u + ((x >> 8) & kLow)) >> 8) & kLow;
+  };
+  return lanes(src & kLow, dst & kLow) | lanes((src >> 8) & kLow, (dst >> 8) & kLow) << 8;
+}
+
+bool IsSrcAlphaOver(const PixelPipeline& p) {
+  return p.blend && p.blendOp == BlendOp::Add && p.srcBlend == Blend::SrcAlpha && p.destBlend == Blend::InvSrcAlpha;
+}
+
+// BlendColors for SRCALPHA / INVSRCALPHA with ADD.
+[[gnu::always_inline]] inline uint32_t BlendSrcAlphaOver(uint32_t src, uint32_t dst) {
+  const uint32_t sa = src >> 24;
+  if (sa == 255) return src;
+  if (sa == 0) return dst;
+  return BlendPacked(src, dst, sa, 255 - sa);
+}
+
 [[gnu::always_inline]] inline uint32_t BlendColors(const PixelPipeline& p, uint32_t src, uint32_t dst) {
   const uint32_t sa = src >> 24, da = dst >> 24;
   // The usual alpha blend of an opaque or a clear source gives one of the two unchanged.
@@ -413,18 +441,7 @@ struct Rgba {
   uint32_t fs, fd;
   // Factors that are the same for every channel: one product a channel.
   if (p.blendOp == BlendOp::Add && ScalarFactor(p.srcBlend, sa, da, fs) && ScalarFactor(p.destBlend, sa, da, fd)) {
-    if (fs + fd <= 255) {
-      // All four channels at once in 16-bit lanes: no sum can carry out of its lane, and
-      // (x + 1 + (x >> 8)) >> 8 is x / 255 for every x up to 255 * 255 + 127.
-      constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
-      const auto spread = [](uint32_t v) {
-        return (v & 0xFFull) | ((v >> 8) & 0xFFull) << 16 | ((v >> 16) & 0xFFull) << 32 | uint64_t{v >> 24} << 48;
-      };
-      uint64_t x = spread(src) * fs + spread(dst) * fd + 0x007F007F007F007Full;
-      x = ((x + 0x0001000100010001ull + ((x >> 8) & kLow)) >> 8) & kLow;
-      return static_cast<uint32_t>((x & 0xFF) | ((x >> 16) & 0xFF) << 8 | ((x >> 32) & 0xFF) << 16 |
-                                   ((x >> 48) & 0xFF) << 24);
-    }
+    if (fs + fd <= 255) return BlendPacked(src, dst, fs, fd);
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
       const uint32_t v = (((src >> shift) & 255) * fs + ((dst >> shift) & 255) * fd + 127) / 255;
@@ -462,6 +479,37 @@ struct Rgba {
   return out;
 }
 
+// The stage's colour and alpha operations on their arguments.
+[[gnu::always_inline]] inline Rgba CombineStage(const PixelPipeline& p, const Rgba& diffuse, const Rgba& texel,
+                                                const Rgba& factor, const Rgba& spec) {
+  const Rgba c1 = ArgOf(p.colorArg1, diffuse, texel, factor, spec), c2 = ArgOf(p.colorArg2, diffuse, texel, factor, spec);
+  const Rgba a1 = ArgOf(p.alphaArg1, diffuse, texel, factor, spec), a2 = ArgOf(p.alphaArg2, diffuse, texel, factor, spec);
+  return {Combine(p.colorOp, c1.r, c2.r, diffuse.r), Combine(p.colorOp, c1.g, c2.g, diffuse.g),
+          Combine(p.colorOp, c1.b, c2.b, diffuse.b),
+          Combine(p.colorOp == TextureOp::Disable ? TextureOp::Disable : p.alphaOp, a1.a, a2.a, diffuse.a)};
+}
+
+// Whether the stage multiplies the texture by a white, opaque diffuse colour: multiplying by 255
+// keeps a value as it is, so the texel is the result.
+bool ModulatesTextureByWhite(const PixelPipeline& p, const Rgba& flat) {
+  const auto isTextureAndDiffuse = [](Arg x, Arg y) {
+    return (x == Arg::Texture && (y == Arg::Diffuse || y == Arg::Current)) ||
+           (y == Arg::Texture && (x == Arg::Diffuse || x == Arg::Current));
+  };
+  return flat.r == 255 && flat.g == 255 && flat.b == 255 && flat.a == 255 && p.colorOp == TextureOp::Modulate &&
+         p.alphaOp == TextureOp::Modulate && isTextureAndDiffuse(p.colorArg1, p.colorArg2) &&
+         isTextureAndDiffuse(p.alphaArg1, p.alphaArg2);
+}
+
+// Blends (when enabled) a shaded colour over a target pixel and stores it.
+[[gnu::always_inline]] inline void WritePixel(const PixelPipeline& p, bool targetHasAlpha, uint32_t& pixel,
+                                              uint32_t src) {
+  const uint32_t dst = targetHasAlpha ? pixel : (pixel | 0xFF000000u);
+  uint32_t out = p.blend ? BlendColors(p, src, dst) : src;
+  if (!targetHasAlpha) out |= 0xFF000000u;
+  pixel = out;
+}
+
 void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int last) {
   if (first > last) return;
   const bool texturing = NeedsTexture(p);
@@ -481,14 +529,7 @@ void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int la
   const Rgba flat{static_cast<uint32_t>(ToByte(base[kRed])), static_cast<uint32_t>(ToByte(base[kGreen])),
                   static_cast<uint32_t>(ToByte(base[kBlue])), static_cast<uint32_t>(ToByte(base[kAlpha]))};
 
-  const auto isTextureAndDiffuse = [](Arg x, Arg y) {
-    return (x == Arg::Texture && (y == Arg::Diffuse || y == Arg::Current)) ||
-           (y == Arg::Texture && (x == Arg::Diffuse || x == Arg::Current));
-  };
-  const bool modulateTextureByWhite = flatColor && flat.r == 255 && flat.g == 255 && flat.b == 255 && flat.a == 255 &&
-                                      p.colorOp == TextureOp::Modulate && p.alphaOp == TextureOp::Modulate &&
-                                      isTextureAndDiffuse(p.colorArg1, p.colorArg2) &&
-                                      isTextureAndDiffuse(p.alphaArg1, p.alphaArg2);
+  const bool modulateTextureByWhite = flatColor && ModulatesTextureByWhite(p, flat);
 
   for (int px = first; px <= last; ++px) {
     const double dx = px - s.rx;
@@ -511,19 +552,8 @@ void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int la
     Rgba texel{255, 255, 255, 255};
     if (texturing) texel = Unpack(Sample(sampler, s.magnify, at(kU), at(kV)));
 
-    const Rgba c1 = ArgOf(p.colorArg1, diffuse, texel, factor, spec),
-               c2 = ArgOf(p.colorArg2, diffuse, texel, factor, spec);
-    const Rgba a1 = ArgOf(p.alphaArg1, diffuse, texel, factor, spec),
-               a2 = ArgOf(p.alphaArg2, diffuse, texel, factor, spec);
-    uint32_t r, g, b, a;
-    if (modulateTextureByWhite) {  // multiplying by 255 keeps a value as it is
-      r = texel.r, g = texel.g, b = texel.b, a = texel.a;
-    } else {
-      r = Combine(p.colorOp, c1.r, c2.r, diffuse.r);
-      g = Combine(p.colorOp, c1.g, c2.g, diffuse.g);
-      b = Combine(p.colorOp, c1.b, c2.b, diffuse.b);
-      a = Combine(p.colorOp == TextureOp::Disable ? TextureOp::Disable : p.alphaOp, a1.a, a2.a, diffuse.a);
-    }
+    const Rgba combined = modulateTextureByWhite ? texel : CombineStage(p, diffuse, texel, factor, spec);
+    uint32_t r = combined.r, g = combined.g, b = combined.b, a = combined.a;
     if (p.specular) {
       r = std::min<uint32_t>(255, r + spec.r);
       g = std::min<uint32_t>(255, g + spec.g);
@@ -552,12 +582,213 @@ void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int la
     }
     if (p.alphaTest && !Compare(p.alphaFunc, a, p.alphaRef)) continue;
 
-    const uint32_t src = a << 24 | r << 16 | g << 8 | b;
-    const uint32_t dst = targetHasAlpha ? colorRow[px] : (colorRow[px] | 0xFF000000u);
-    uint32_t out = p.blend ? BlendColors(p, src, dst) : src;
-    if (!targetHasAlpha) out |= 0xFF000000u;
-    colorRow[px] = out;
+    WritePixel(p, targetHasAlpha, colorRow[px], a << 24 | r << 16 | g << 8 | b);
     if (depthRow && p.zWrite) depthRow[px] = static_cast<uint16_t>(depth);
+  }
+}
+
+// An attribute plane times 2^20 with integer coefficients: c + ax dx + ay row.
+struct FixedPlane {
+  int64_t c = 0, ax = 0, ay = 0;
+};
+
+// True when the plane times 2^20 has integer coefficients and stays within 2^29 over the area
+// (|dx| <= maxDx, |row| <= maxRow). Then every double operation the generic path does on it,
+// times a texture size up to 4096 and 256, is exact, so integer steps give the same bits.
+bool ExactFixedPlane(const Plane& plane, int64_t maxDx, int64_t maxRow, FixedPlane& out) {
+  constexpr double kScale = 1 << 20, kLimit = 1 << 29;
+  const double c = plane.c * kScale, ax = plane.ax * kScale, ay = plane.ay * kScale;
+  if (!(c == std::floor(c) && ax == std::floor(ax) && ay == std::floor(ay))) return false;
+  if (!(std::fabs(c) + std::fabs(ay) * static_cast<double>(maxRow) + std::fabs(ax) * static_cast<double>(maxDx) <=
+        kLimit))
+    return false;
+  out = {static_cast<int64_t>(c), static_cast<int64_t>(ax), static_cast<int64_t>(ay)};
+  return true;
+}
+
+// What one triangle of a rectangle needs to shade its spans without per-pixel floating point:
+// no perspective, one diffuse colour, no specular or fog, texture coordinates in exact steps.
+struct AffineSpans {
+  bool usable = false;
+  Rgba diffuse{0, 0, 0, 0};
+  bool texturing = false, modulateTextureByWhite = false;
+  Filter filter = Filter::Point;
+  FixedPlane u, v;  // times the texture's width and height: 2^12 steps of 1/256 texel
+  bool flatDepth = false;
+  uint32_t flatSrc = 0;     // the colour of every pixel without a texture
+  bool flatPasses = true;   // and whether it passes the alpha test
+  bool simple = false;      // flat depth, no alpha test, the usual alpha blend or none: ShadeSimpleSpan
+};
+
+AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int c1, int r0, int r1) {
+  AffineSpans a;
+  if (s.perspective || p.specular || p.fog) return a;
+  for (int k = kRed; k <= kAlpha; ++k)
+    if (s.attr[k].ax != 0 || s.attr[k].ay != 0) return a;
+  // c + 0 * row is c: the generic path's flat colour.
+  a.diffuse = {static_cast<uint32_t>(ToByte(s.attr[kRed].c)), static_cast<uint32_t>(ToByte(s.attr[kGreen].c)),
+               static_cast<uint32_t>(ToByte(s.attr[kBlue].c)), static_cast<uint32_t>(ToByte(s.attr[kAlpha].c))};
+  a.texturing = NeedsTexture(p);
+  a.modulateTextureByWhite = ModulatesTextureByWhite(p, a.diffuse);
+  a.flatDepth = s.z.ax == 0;
+  const Rgba white{255, 255, 255, 255}, spec{0, 0, 0, 255};
+  const Rgba flat = a.modulateTextureByWhite ? white : CombineStage(p, a.diffuse, white, Unpack(p.textureFactor), spec);
+  a.flatSrc = flat.a << 24 | flat.r << 16 | flat.g << 8 | flat.b;
+  a.flatPasses = !p.alphaTest || Compare(p.alphaFunc, flat.a, p.alphaRef);
+  a.simple = (!p.depth || a.flatDepth) && !p.alphaTest && (!p.blend || IsSrcAlphaOver(p));
+  if (a.texturing) {
+    const int64_t maxDx = std::max(std::abs(c0 - s.rx), std::abs(c1 - s.rx));
+    const int64_t maxRow = std::max(std::abs(r0 - s.ry), std::abs(r1 - s.ry));
+    const int w = p.texture->width, h = p.texture->height;
+    if (w > 4096 || h > 4096 || !ExactFixedPlane(s.attr[kU], maxDx, maxRow, a.u) ||
+        !ExactFixedPlane(s.attr[kV], maxDx, maxRow, a.v))
+      return a;
+    a.u = {a.u.c * w, a.u.ax * w, a.u.ay * w};
+    a.v = {a.v.c * h, a.v.ax * h, a.v.ay * h};
+    a.filter = s.magnify ? p.magFilter : p.minFilter;
+  }
+  a.usable = true;
+  return a;
+}
+
+// Compare as a table of three bits, for less, equal and greater.
+struct CompareMask {
+  explicit CompareMask(Cmp func)
+      : bits((Compare(func, 0, 1) ? 1u : 0u) | (Compare(func, 1, 1) ? 2u : 0u) | (Compare(func, 1, 0) ? 4u : 0u)) {}
+  bool operator()(uint32_t value, uint32_t reference) const {
+    const uint32_t order = value < reference ? 0 : value == reference ? 1 : 2;
+    return (bits >> order) & 1;
+  }
+  uint32_t bits;
+};
+
+// The fixed plane's value at pixel (0, 0), for setups with different reference pixels.
+int64_t OriginValue(const FixedPlane& f, const Setup& s) { return f.c - f.ax * s.rx - f.ay * s.ry; }
+
+// Whether the two triangles of a rectangle shade every pixel alike: one depth, one colour and the
+// same texture mapping. Then a row of the rectangle is one span of either.
+bool SameAffineSpans(const Setup& s, const AffineSpans& a, const Setup& t, const AffineSpans& b) {
+  const auto samePlane = [&](const FixedPlane& f, const FixedPlane& g) {
+    return f.ax == g.ax && f.ay == g.ay && OriginValue(f, s) == OriginValue(g, t);
+  };
+  const auto sameRgba = [](const Rgba& x, const Rgba& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
+  return a.usable && b.usable && s.z.ax == 0 && s.z.ay == 0 && t.z.ax == 0 && t.z.ay == 0 && s.z.c == t.z.c &&
+         sameRgba(a.diffuse, b.diffuse) && a.filter == b.filter &&
+         (!a.texturing || (samePlane(a.u, b.u) && samePlane(a.v, b.v)));
+}
+
+// The commonest affine spans, tiles, sprites and fades, with every decision taken before the loop:
+// one depth for the span, no alpha test, the usual alpha blend or none, and the colour either a
+// flat one or a texel of one texture row taken as it is (the texture modulated by white).
+template <bool kTexelRow, typename DepthTest>
+void ShadeSimpleSpan(const PixelPipeline& p, const Sampler& sampler, uint32_t* colorRow, uint16_t* depthRow, int first,
+                     int last, uint32_t depth, uint32_t flatSrc, const uint32_t* texelRow, int64_t tu, int64_t du,
+                     DepthTest zPasses) {
+  const bool zTest = depthRow && p.zTest, zWrite = depthRow && p.zWrite, srcAlphaOver = IsSrcAlphaOver(p);
+  const uint32_t alphaOr = p.target->format == Format::A8R8G8B8 ? 0 : 0xFF000000u;
+  const uint32_t opaque = sampler.opaque32 ? 0xFF000000u : 0, border = sampler.border;
+  const int maskU = sampler.maskU;
+  for (int px = first; px <= last; ++px, tu += du) {
+    if (zTest && !zPasses(depth, depthRow[px])) continue;
+    uint32_t src = flatSrc;
+    if constexpr (kTexelRow) {
+      const int x = maskU >= 0 ? static_cast<int>((tu >> 20) & maskU) : AddressU(sampler, tu >> 20);
+      src = x < 0 ? border : texelRow[x] | opaque;
+    }
+    const uint32_t out = srcAlphaOver ? BlendSrcAlphaOver(src, colorRow[px] | alphaOr) : src;
+    colorRow[px] = out | alphaOr;
+    if (zWrite) depthRow[px] = static_cast<uint16_t>(depth);
+  }
+}
+
+// ShadeSimpleSpan with the usual depth test spelt out.
+template <bool kTexelRow>
+void ShadeSimpleSpan(const PixelPipeline& p, const Sampler& sampler, uint32_t* colorRow, uint16_t* depthRow, int first,
+                     int last, uint32_t depth, uint32_t flatSrc, const uint32_t* texelRow, int64_t tu, int64_t du) {
+  if (p.zFunc == Cmp::LessEqual)
+    ShadeSimpleSpan<kTexelRow>(p, sampler, colorRow, depthRow, first, last, depth, flatSrc, texelRow, tu, du,
+                               [](uint32_t value, uint32_t reference) { return value <= reference; });
+  else
+    ShadeSimpleSpan<kTexelRow>(p, sampler, colorRow, depthRow, first, last, depth, flatSrc, texelRow, tu, du,
+                               CompareMask(p.zFunc));
+}
+
+// ShadeSpan for a triangle PlanAffineSpans found usable: the same pixels, with the texture
+// coordinates stepped in integers and the colour and depth taken once where they are constant.
+void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler, int py,
+                     int first, int last) {
+  if (first > last) return;
+  const double row = py - s.ry;
+  const double zBase = s.z.c + s.z.ay * row;
+  const uint32_t spanDepth = QuantizeDepth(zBase);  // z + 0 * dx is z
+  const bool targetHasAlpha = p.target->format == Format::A8R8G8B8;
+  uint32_t* colorRow = p.target->Row32(py);
+  uint16_t* depthRow = p.depth ? p.depth->Row16(py) : nullptr;
+  const bool zTest = depthRow && p.zTest, zWrite = depthRow && p.zWrite, flatDepth = a.flatDepth;
+  const bool texturing = a.texturing;
+  const uint32_t flatSrc = a.flatSrc;
+  if (!texturing && !a.flatPasses) return;
+  if (a.simple && !texturing) {
+    ShadeSimpleSpan<false>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, nullptr, 0, 0);
+    return;
+  }
+
+  // TexelFixed as integer steps: t * size * 256 - 128 + 0.5 for LINEAR, t * size * 256 + 0.5 else.
+  const int64_t offset = a.filter == Filter::Linear ? -(128 << 12) + (1 << 11) : (1 << 11);
+  const int64_t row64 = py - s.ry, dx0 = first - s.rx;
+  int64_t tu = a.u.c + a.u.ay * row64 + a.u.ax * dx0 + offset;
+  int64_t tv = a.v.c + a.v.ay * row64 + a.v.ax * dx0 + offset;
+  // LINEAR on every texel's centre reads the texel alone, as POINT does.
+  constexpr int64_t kTexelFraction = (1 << 20) - (1 << 12);
+  const bool nearest = a.filter != Filter::Linear || ((tu & kTexelFraction) == 0 && (tv & kTexelFraction) == 0 &&
+                                                       (a.u.ax & kTexelFraction) == 0 && (a.v.ax & kTexelFraction) == 0);
+  // Nearest texels along one texture row: that row's texels directly.
+  const uint32_t* texelRow = nullptr;
+  const uint32_t opaque = sampler.opaque32 ? 0xFF000000u : 0;
+  if (texturing && nearest && a.v.ax == 0 && sampler.direct32) {
+    const int y = AddressV(sampler, tv >> 20);
+    if (y >= 0) texelRow = reinterpret_cast<const uint32_t*>(sampler.texture->Row(y));
+  }
+  if (a.simple && texelRow && a.modulateTextureByWhite) {
+    ShadeSimpleSpan<true>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, texelRow, tu, a.u.ax);
+    return;
+  }
+  const CompareMask zPasses(p.zFunc);
+  const bool srcAlphaOver = IsSrcAlphaOver(p), alphaTest = p.alphaTest;
+  const Rgba spec{0, 0, 0, 255}, factor = Unpack(p.textureFactor);
+  for (int px = first; px <= last; ++px, tu += a.u.ax, tv += a.v.ax) {
+    uint32_t depth = 0;
+    if (depthRow) {
+      depth = flatDepth ? spanDepth : QuantizeDepth(zBase + s.z.ax * static_cast<double>(px - s.rx));
+      if (zTest && !zPasses(depth, depthRow[px])) continue;
+    }
+    uint32_t src = flatSrc;
+    if (texturing) {
+      uint32_t sample;
+      if (texelRow) {
+        const int x = AddressU(sampler, tu >> 20);
+        sample = x < 0 ? sampler.border : texelRow[x] | opaque;
+      } else if (nearest) {
+        sample = Fetch(sampler, AddressU(sampler, tu >> 20), AddressV(sampler, tv >> 20));
+      } else {
+        sample = SampleFixed(sampler, a.filter, tu >> 12, tv >> 12);
+      }
+      if (a.modulateTextureByWhite) {
+        src = sample;
+        if (alphaTest && !Compare(p.alphaFunc, sample >> 24, p.alphaRef)) continue;
+      } else {
+        const Rgba c = CombineStage(p, a.diffuse, Unpack(sample), factor, spec);
+        if (alphaTest && !Compare(p.alphaFunc, c.a, p.alphaRef)) continue;
+        src = c.a << 24 | c.r << 16 | c.g << 8 | c.b;
+      }
+    }
+    if (srcAlphaOver) {
+      const uint32_t dst = targetHasAlpha ? colorRow[px] : (colorRow[px] | 0xFF000000u);
+      colorRow[px] = targetHasAlpha ? BlendSrcAlphaOver(src, dst) : (BlendSrcAlphaOver(src, dst) | 0xFF000000u);
+    } else {
+      WritePixel(p, targetHasAlpha, colorRow[px], src);
+    }
+    if (zWrite) depthRow[px] = static_cast<uint16_t>(depth);
   }
 }
 
@@ -622,16 +853,29 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   // Edge 1 of the first triangle is the diagonal whichever way its set-up turned it; the second
   // triangle owns exactly the rectangle's pixels the first does not.
   const int64_t edx = first.edx[1], edy = first.edy[1], ex = first.X[1], ey = first.Y[1], bias = first.bias[1];
+  const AffineSpans affine[2] = {PlanAffineSpans(p, first, c0, c1, r0, r1), PlanAffineSpans(p, second, c0, c1, r0, r1)};
+  const Sampler sampler = MakeSampler(p);
+  const auto shade = [&](int which, int py, int from, int to) {
+    const Setup& s = which == 0 ? first : second;
+    if (affine[which].usable)
+      ShadeAffineSpan(p, s, affine[which], sampler, py, from, to);
+    else
+      ShadeSpan(p, s, py, from, to);
+  };
+  if (SameAffineSpans(first, affine[0], second, affine[1])) {
+    for (int py = r0; py <= r1; ++py) ShadeAffineSpan(p, first, affine[0], sampler, py, c0, c1);
+    return;
+  }
   for (int py = r0; py <= r1; ++py) {
     const int64_t c = edx * (static_cast<int64_t>(py) * kSub - ey) + edy * ex - bias;
     if (edy < 0) {
       const int split = static_cast<int>(std::clamp<int64_t>(CeilDiv(-c, -edy * kSub), c0, c1 + 1));
-      ShadeSpan(p, second, py, c0, split - 1);
-      ShadeSpan(p, first, py, split, c1);
+      shade(1, py, c0, split - 1);
+      shade(0, py, split, c1);
     } else {
       const int split = static_cast<int>(std::clamp<int64_t>(FloorDiv(c, edy * kSub), c0 - 1, c1));
-      ShadeSpan(p, first, py, c0, split);
-      ShadeSpan(p, second, py, split + 1, c1);
+      shade(0, py, c0, split);
+      shade(1, py, split + 1, c1);
     }
   }
 }

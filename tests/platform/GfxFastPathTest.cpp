@@ -1,0 +1,299 @@
+// The rectangle fast paths against the generic triangles, pixel for pixel and depth for depth,
+// over the states and texture mappings the engine's tiles, sprites and fades use and their edges.
+#include <cmath>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/Gfx.h"
+#include "tests/platform/GfxFixture.h"
+
+namespace velune_test {
+namespace {
+
+using namespace platform;
+
+struct StateCase {
+  const char* name;
+  int textureWidth = 16, textureHeight = 16;  // 0: no texture
+  Format textureFormat = Format::A8R8G8B8;
+  Filter filter = Filter::Linear;
+  Address address = Address::Wrap;
+  bool blend = true;
+  Blend src = Blend::SrcAlpha, dest = Blend::InvSrcAlpha;
+  BlendOp blendOp = BlendOp::Add;
+  bool zEnable = true, zWrite = true;
+  Cmp zFunc = Cmp::LessEqual;
+  bool alphaTest = false;
+  Cmp alphaFunc = Cmp::Greater;
+  TextureOp colorOp = TextureOp::Modulate, alphaOp = TextureOp::Modulate;
+  Arg colorArg1 = Arg::Texture, colorArg2 = Arg::Diffuse;
+};
+
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
+
+StateCase Case(const char* name) { return StateCase{name}; }
+
+std::vector<StateCase> Cases() {
+  std::vector<StateCase> cases;
+  cases.push_back(Case("SpriteStates"));
+  StateCase c = Case("Point");
+  c.filter = Filter::Point;
+  cases.push_back(c);
+  c = Case("Clamp");
+  c.address = Address::Clamp;
+  cases.push_back(c);
+  c = Case("Mirror");
+  c.address = Address::Mirror;
+  cases.push_back(c);
+  c = Case("BorderPoint");
+  c.address = Address::Border;
+  c.filter = Filter::Point;
+  cases.push_back(c);
+  c = Case("NonPowerOfTwoTexture");
+  c.textureWidth = 12;
+  c.textureHeight = 10;
+  cases.push_back(c);
+  c = Case("WideTexture");
+  c.textureWidth = 64;
+  c.textureHeight = 8;
+  c.textureFormat = Format::X8R8G8B8;
+  cases.push_back(c);
+  c = Case("SixteenBitTexture");
+  c.textureFormat = Format::A4R4G4B4;
+  cases.push_back(c);
+  c = Case("Untextured");
+  c.textureWidth = 0;
+  cases.push_back(c);
+  c = Case("Additive");
+  c.src = Blend::SrcAlpha;
+  c.dest = Blend::One;
+  cases.push_back(c);
+  c = Case("NoBlend");
+  c.blend = false;
+  cases.push_back(c);
+  c = Case("DestColor");
+  c.src = Blend::DestColor;
+  c.dest = Blend::InvSrcColor;
+  cases.push_back(c);
+  c = Case("Subtract");
+  c.src = Blend::One;
+  c.dest = Blend::One;
+  c.blendOp = BlendOp::RevSubtract;
+  cases.push_back(c);
+  c = Case("AlphaTest");
+  c.alphaTest = true;
+  cases.push_back(c);
+  c = Case("AlphaTestUntextured");
+  c.textureWidth = 0;
+  c.alphaTest = true;
+  c.alphaFunc = Cmp::Less;
+  cases.push_back(c);
+  c = Case("DepthGreater");
+  c.zFunc = Cmp::Greater;
+  cases.push_back(c);
+  c = Case("DepthEqualNoWrite");
+  c.zFunc = Cmp::Equal;
+  c.zWrite = false;
+  cases.push_back(c);
+  c = Case("NoDepth");
+  c.zEnable = false;
+  cases.push_back(c);
+  c = Case("SelectTexture");
+  c.colorOp = TextureOp::SelectArg1;
+  c.alphaOp = TextureOp::SelectArg1;
+  cases.push_back(c);
+  c = Case("AddFactor");
+  c.colorOp = TextureOp::Add;
+  c.colorArg2 = Arg::TFactor;
+  c.alphaOp = TextureOp::Modulate2x;
+  cases.push_back(c);
+  c = Case("DiffuseOnly");
+  c.colorOp = TextureOp::SelectArg2;
+  c.alphaOp = TextureOp::SelectArg2;
+  cases.push_back(c);
+  return cases;
+}
+
+class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<StateCase> {
+ protected:
+  // The texels' low 16 bits for the 16-bit formats.
+  Texture* MakeAnyTexture(const StateCase& c, const std::vector<uint32_t>& texels) {
+    if (c.textureFormat == Format::A8R8G8B8 || c.textureFormat == Format::X8R8G8B8)
+      return MakeTexture(c.textureWidth, c.textureHeight, texels, c.textureFormat);
+    Texture* texture = nullptr;
+    EXPECT_EQ(device->CreateTexture(c.textureWidth, c.textureHeight, 1, 0, c.textureFormat, Pool::Managed, &texture),
+              kOk);
+    LockedRect locked;
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), kOk);
+    for (int y = 0; y < c.textureHeight; ++y)
+      for (int x = 0; x < c.textureWidth; ++x)
+        reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch)[x] =
+            static_cast<uint16_t>(texels[y * c.textureWidth + x]);
+    EXPECT_EQ(texture->UnlockRect(0), kOk);
+    return texture;
+  }
+
+  void UseStates(const StateCase& c) {
+    UseSpriteStates();
+    device->SetRenderState(RenderState::AlphaBlendEnable, c.blend);
+    device->SetRenderState(RenderState::SrcBlend, static_cast<uint32_t>(c.src));
+    device->SetRenderState(RenderState::DestBlend, static_cast<uint32_t>(c.dest));
+    device->SetRenderState(RenderState::BlendOp, static_cast<uint32_t>(c.blendOp));
+    device->SetRenderState(RenderState::ZEnable, c.zEnable);
+    device->SetRenderState(RenderState::ZWriteEnable, c.zWrite);
+    device->SetRenderState(RenderState::ZFunc, static_cast<uint32_t>(c.zFunc));
+    device->SetRenderState(RenderState::AlphaTestEnable, c.alphaTest);
+    device->SetRenderState(RenderState::AlphaFunc, static_cast<uint32_t>(c.alphaFunc));
+    device->SetRenderState(RenderState::AlphaRef, 0x70);
+    device->SetRenderState(RenderState::TextureFactor, 0x90305070u);
+    device->SetTextureStageState(0, TextureStageState::ColorOp, static_cast<uint32_t>(c.colorOp));
+    device->SetTextureStageState(0, TextureStageState::ColorArg1, static_cast<uint32_t>(c.colorArg1));
+    device->SetTextureStageState(0, TextureStageState::ColorArg2, static_cast<uint32_t>(c.colorArg2));
+    device->SetTextureStageState(0, TextureStageState::AlphaOp, static_cast<uint32_t>(c.alphaOp));
+    device->SetSamplerState(0, SamplerState::MagFilter, static_cast<uint32_t>(c.filter));
+    device->SetSamplerState(0, SamplerState::MinFilter, static_cast<uint32_t>(c.filter));
+    device->SetSamplerState(0, SamplerState::AddressU, static_cast<uint32_t>(c.address));
+    device->SetSamplerState(0, SamplerState::AddressV, static_cast<uint32_t>(c.address));
+    device->SetSamplerState(0, SamplerState::BorderColor, 0x80FF00FFu);
+  }
+
+  // Rectangles whose texture coordinates step in whole, half or quarter texels, or twice or
+  // four times a texel, a pixel: the mappings the fast paths take; some random ones they refuse.
+  void DrawScene(const StateCase& c, std::mt19937& random) {
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    const int tw = c.textureWidth ? c.textureWidth : 16, th = c.textureHeight ? c.textureHeight : 16;
+    const float steps[] = {1, 1, 1, 0.5f, 0.25f, 2, 4, -1};
+    const float positions[] = {0, 0, 0, 0.5f, 0.25f, 0.75f};
+    const float depths[] = {0.5f, 0.25f, 0.6f, 0.0f, 1.0f};
+    for (int i = 0; i < 300; ++i) {
+      const float x = static_cast<float>(pick(840) - 20) + positions[pick(6)];
+      const float y = static_cast<float>(pick(640) - 20) + positions[pick(6)];
+      const float w = static_cast<float>(1 + pick(40)), h = static_cast<float>(1 + pick(40));
+      const float su = steps[pick(8)] / static_cast<float>(tw), sv = steps[pick(8)] / static_cast<float>(th);
+      float u0 = static_cast<float>(pick(2 * tw) - tw) / static_cast<float>(tw);
+      float v0 = static_cast<float>(pick(2 * th) - th) / static_cast<float>(th);
+      if (pick(4) == 0) u0 += 0.5f / static_cast<float>(tw);  // between texel centres
+      if (pick(4) == 0) v0 += 0.5f / static_cast<float>(th);
+      uint32_t diffuse = 0xFFFFFFFFu;
+      switch (pick(4)) {
+        case 0:
+          diffuse = random();
+          break;
+        case 1:
+          diffuse = 0x00FFFFFFu | (random() & 0xFF000000u);
+          break;
+        default:
+          break;
+      }
+      ScreenVertex v[4];
+      SpriteQuad(v, x, y, w, h, diffuse, depths[pick(5)], u0, v0, u0 + su * w, v0 + sv * h);
+      switch (pick(10)) {
+        case 0:  // u along y and v along x
+          std::swap(v[1].u, v[2].u);
+          std::swap(v[1].v, v[2].v);
+          break;
+        case 1:  // depth sloping across the rectangle
+          v[1].z = 0.1f;
+          v[3].z = 0.9f;
+          break;
+        case 2:  // colours differing at the corners
+          for (ScreenVertex& vertex : v) vertex.diffuse = random();
+          break;
+        case 4:  // the two triangles mapped differently, each still in whole texels
+          v[3].u += 3.0f / static_cast<float>(tw);
+          break;
+        case 5:  // the two triangles at different depths
+          v[3].z = 0.25f;
+          break;
+        case 3:  // any mapping at all
+          for (ScreenVertex& vertex : v) {
+            vertex.u = std::uniform_real_distribution<float>(-2, 2)(random);
+            vertex.v = std::uniform_real_distribution<float>(-2, 2)(random);
+          }
+          break;
+        default:
+          break;
+      }
+      if (pick(7) == 0) std::swap(v[0], v[3]);  // the other winding of the same rectangle
+      ASSERT_EQ(DrawStrip(v), kOk);
+    }
+  }
+};
+
+TEST_P(GfxFastPathTest, EqualsGenericPath) {
+  const StateCase& c = GetParam();
+  std::mt19937 texelRandom(2024);
+  std::vector<uint32_t> texels(static_cast<size_t>(c.textureWidth) * c.textureHeight);
+  for (uint32_t& t : texels) {
+    t = texelRandom();
+    if (t % 5 == 0) t |= 0xFF000000u;  // opaque and clear texels take shortcuts of their own
+    if (t % 7 == 0) t &= 0x00FFFFFFu;
+  }
+  Texture* texture = c.textureWidth ? MakeAnyTexture(c, texels) : nullptr;
+  Surface* depth = nullptr;
+  ASSERT_EQ(device->GetDepthStencilSurface(&depth), kOk);
+
+  std::vector<uint32_t> colors[2], depths[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    GfxTestHooks hooks;
+    hooks.rectangleFastPath = pass == 0;
+    SetGfxTestHooks(hooks);
+    UseStates(c);
+    device->SetTexture(0, texture);
+    device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF203040u, 0.6f, 0);
+    device->BeginScene();
+    std::mt19937 random(777);
+    DrawScene(c, random);
+    device->EndScene();
+    colors[pass] = BackBuffer();
+    depths[pass] = ReadSurfacePixels(depth);
+  }
+  SetGfxTestHooks({});
+  size_t differing = 0, drawn = 0;
+  for (size_t i = 0; i < colors[0].size(); ++i) {
+    differing += colors[0][i] != colors[1][i];
+    drawn += colors[1][i] != 0xFF203040u || depths[1][i] != depths[1][0];
+  }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(depths[0], depths[1]);
+  EXPECT_GT(drawn, colors[0].size() / 40);  // the scene is not empty
+  device->SetTexture(0, nullptr);
+  depth->Release();
+  if (texture) texture->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, GfxFastPathTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+
+// Golden pixels of the commonest fast spans: a black fade of alpha 0x80 over the clear colour, and LINEAR
+// magnifying twice, where pixel centres fall a quarter texel off the texel centres.
+TEST_F(GfxTest, FadeAndTwiceMagnifiedTexels) {
+  UseSpriteStates();
+  device->SetSamplerState(0, SamplerState::AddressU, static_cast<uint32_t>(Address::Clamp));
+  Texture* texture = MakeTexture(2, 1, {0xFF000000u, 0xFFC8C8C8u});
+  device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF406080u, 1.0f, 0);
+  device->BeginScene();
+  device->SetTexture(0, texture);
+  ScreenVertex v[4];
+  SpriteQuad(v, 20, 10, 4, 1, 0xFFFFFFFFu, 0.5f, 0, 0, 1, 1);
+  DrawStrip(v);
+  device->SetTexture(0, nullptr);
+  SpriteQuad(v, 0, 0, 10, 4, 0x80000000u, 0.5f);
+  DrawStrip(v);
+  device->EndScene();
+  // Texel coordinates -0.25 (clamped), 0.25, 0.75 and 1.25 (clamped): 0, 200 / 4, 200 * 3 / 4, 200.
+  EXPECT_EQ(BackBufferPixel(20, 10), 0xFF000000u);
+  EXPECT_EQ(BackBufferPixel(21, 10), 0xFF323232u);
+  EXPECT_EQ(BackBufferPixel(22, 10), 0xFF969696u);
+  EXPECT_EQ(BackBufferPixel(23, 10), 0xFFC8C8C8u);
+  // d (1 - 128 / 255) rounded: 0x40 -> 0x20, 0x60 -> 0x30, 0x80 -> 0x40.
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 10; ++x) ASSERT_EQ(BackBufferPixel(x, y), 0xFF203040u) << x << "," << y;
+  EXPECT_EQ(BackBufferPixel(10, 0), 0xFF406080u);
+  texture->Release();
+}
+
+}  // namespace
+}  // namespace velune_test
