@@ -80,7 +80,8 @@ bool CPackFile::ReadOnce(const PackEntry& entry, uint8_t* buffer, bool withRetri
   }
   bool complete = false;
   for (int a = 0; a < attempts && !complete; ++a) {
-    complete = std::fseek(file.get(), entry.offset, SEEK_SET) == 0 &&
+    // The first attempt reads where the positioning left it; each later one starts again there.
+    complete = (a == 0 || std::fseek(file.get(), entry.offset, SEEK_SET) == 0) &&
                std::fread(buffer, 1, static_cast<size_t>(entry.size), file.get()) == static_cast<size_t>(entry.size);
     if (!complete && withRetries) platform::SleepMs(kPackRetryPauseMs);
   }

@@ -51,6 +51,11 @@ FilePtr OpenFile(const std::string& windowsPath, const char* mode) {
   for (const char* m = mode; *m != '\0'; ++m) {
     if (*m != 't') hostMode += *m;
   }
+  if (hostMode[0] == 'r') {
+    // Reading: try the exact name first and match letter case only when it is missing.
+    if (std::FILE* exact = std::fopen(MapSeparators(windowsPath).c_str(), hostMode.c_str())) return FilePtr(exact);
+    if (errno != ENOENT) return nullptr;
+  }
   return FilePtr(std::fopen(ToHostPath(windowsPath).c_str(), hostMode.c_str()));
 }
 

@@ -46,11 +46,16 @@ std::string MatchComponent(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::string ToHostPath(const std::string& windowsPath) {
+std::string MapSeparators(const std::string& windowsPath) {
   std::string utf8 = SjisToUtf8(windowsPath);
   for (char& c : utf8) {
     if (c == '\\') c = '/';
   }
+  return utf8;
+}
+
+std::string ToHostPath(const std::string& windowsPath) {
+  const std::string utf8 = MapSeparators(windowsPath);
   if (!utf8.empty() && Exists(utf8)) return utf8;  // the usual case: the exact name exists
   std::string result;
   size_t start = 0;

@@ -10,6 +10,9 @@ namespace platform {
 // that does not exist under its exact name is matched case-insensitively in its directory.
 std::string ToHostPath(const std::string& windowsPath);
 
+// The same without looking at the disk: decoded, with "\" replaced, nothing matched.
+std::string MapSeparators(const std::string& windowsPath);
+
 // Host path (UTF-8) to the Windows form: "/" becomes "\"; characters without a Shift-JIS
 // form become "?".
 std::string FromHostPath(const std::string& hostPath);
