@@ -489,16 +489,23 @@ bool IsSrcAlphaOver(const PixelPipeline& p) {
           Combine(p.colorOp == TextureOp::Disable ? TextureOp::Disable : p.alphaOp, a1.a, a2.a, diffuse.a)};
 }
 
-// Whether the stage multiplies the texture by a white, opaque diffuse colour: multiplying by 255
-// keeps a value as it is, so the texel is the result.
-bool ModulatesTextureByWhite(const PixelPipeline& p, const Rgba& flat) {
+// Whether the stage multiplies the texture by the diffuse colour, colour and alpha alike.
+bool ModulatesTextureByDiffuse(const PixelPipeline& p) {
   const auto isTextureAndDiffuse = [](Arg x, Arg y) {
     return (x == Arg::Texture && (y == Arg::Diffuse || y == Arg::Current)) ||
            (y == Arg::Texture && (x == Arg::Diffuse || x == Arg::Current));
   };
-  return flat.r == 255 && flat.g == 255 && flat.b == 255 && flat.a == 255 && p.colorOp == TextureOp::Modulate &&
-         p.alphaOp == TextureOp::Modulate && isTextureAndDiffuse(p.colorArg1, p.colorArg2) &&
-         isTextureAndDiffuse(p.alphaArg1, p.alphaArg2);
+  return p.colorOp == TextureOp::Modulate && p.alphaOp == TextureOp::Modulate &&
+         isTextureAndDiffuse(p.colorArg1, p.colorArg2) && isTextureAndDiffuse(p.alphaArg1, p.alphaArg2);
+}
+
+// Multiplying by 255 keeps a value as it is, so a texture modulated by white is the texel.
+bool IsWhite(const Rgba& c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+
+// CombineStage's MODULATE of a texel by a flat diffuse colour.
+[[gnu::always_inline]] inline uint32_t ModulateTexel(uint32_t texel, const Rgba& diffuse) {
+  return Mul255(texel >> 24, diffuse.a) << 24 | Mul255((texel >> 16) & 255, diffuse.r) << 16 |
+         Mul255((texel >> 8) & 255, diffuse.g) << 8 | Mul255(texel & 255, diffuse.b);
 }
 
 // Blends (when enabled) a shaded colour over a target pixel and stores it.
@@ -529,7 +536,7 @@ void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int la
   const Rgba flat{static_cast<uint32_t>(ToByte(base[kRed])), static_cast<uint32_t>(ToByte(base[kGreen])),
                   static_cast<uint32_t>(ToByte(base[kBlue])), static_cast<uint32_t>(ToByte(base[kAlpha]))};
 
-  const bool modulateTextureByWhite = flatColor && ModulatesTextureByWhite(p, flat);
+  const bool modulateTextureByWhite = flatColor && ModulatesTextureByDiffuse(p) && IsWhite(flat);
 
   for (int px = first; px <= last; ++px) {
     const double dx = px - s.rx;
@@ -611,13 +618,13 @@ bool ExactFixedPlane(const Plane& plane, int64_t maxDx, int64_t maxRow, FixedPla
 struct AffineSpans {
   bool usable = false;
   Rgba diffuse{0, 0, 0, 0};
-  bool texturing = false, modulateTextureByWhite = false;
+  bool texturing = false, modulateTextureByWhite = false, modulateTextureByDiffuse = false;
   Filter filter = Filter::Point;
   FixedPlane u, v;  // times the texture's width and height: 2^12 steps of 1/256 texel
   bool flatDepth = false;
   uint32_t flatSrc = 0;     // the colour of every pixel without a texture
   bool flatPasses = true;   // and whether it passes the alpha test
-  bool simple = false;      // flat depth, no alpha test, the usual alpha blend or none: ShadeSimpleSpan
+  bool simple = false;      // flat depth and no alpha test: ShadeSimpleSpan
 };
 
 AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int c1, int r0, int r1) {
@@ -629,13 +636,14 @@ AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int 
   a.diffuse = {static_cast<uint32_t>(ToByte(s.attr[kRed].c)), static_cast<uint32_t>(ToByte(s.attr[kGreen].c)),
                static_cast<uint32_t>(ToByte(s.attr[kBlue].c)), static_cast<uint32_t>(ToByte(s.attr[kAlpha].c))};
   a.texturing = NeedsTexture(p);
-  a.modulateTextureByWhite = ModulatesTextureByWhite(p, a.diffuse);
+  a.modulateTextureByDiffuse = ModulatesTextureByDiffuse(p);
+  a.modulateTextureByWhite = a.modulateTextureByDiffuse && IsWhite(a.diffuse);
   a.flatDepth = s.z.ax == 0;
   const Rgba white{255, 255, 255, 255}, spec{0, 0, 0, 255};
   const Rgba flat = a.modulateTextureByWhite ? white : CombineStage(p, a.diffuse, white, Unpack(p.textureFactor), spec);
   a.flatSrc = flat.a << 24 | flat.r << 16 | flat.g << 8 | flat.b;
   a.flatPasses = !p.alphaTest || Compare(p.alphaFunc, flat.a, p.alphaRef);
-  a.simple = (!p.depth || a.flatDepth) && !p.alphaTest && (!p.blend || IsSrcAlphaOver(p));
+  a.simple = (!p.depth || a.flatDepth) && !p.alphaTest;
   if (a.texturing) {
     const int64_t maxDx = std::max(std::abs(c0 - s.rx), std::abs(c1 - s.rx));
     const int64_t maxRow = std::max(std::abs(r0 - s.ry), std::abs(r1 - s.ry));
@@ -677,40 +685,65 @@ bool SameAffineSpans(const Setup& s, const AffineSpans& a, const Setup& t, const
          (!a.texturing || (samePlane(a.u, b.u) && samePlane(a.v, b.v)));
 }
 
-// The commonest affine spans, tiles, sprites and fades, with every decision taken before the loop:
-// one depth for the span, no alpha test, the usual alpha blend or none, and the colour either a
-// flat one or a texel of one texture row taken as it is (the texture modulated by white).
-template <bool kTexelRow, typename DepthTest>
+// Where the simple span's colour comes from.
+enum class SpanColor {
+  kFlat,         // one colour for the span, untextured
+  kTexel,        // a texel of one texture row as it is (the texture modulated by white)
+  kTintedTexel,  // that texel modulated by a flat diffuse colour
+};
+
+// The commonest affine spans, tiles, sprites, fades and translucent pictures, with every decision
+// taken before the loop: one depth for the span and no alpha test. columnOf(px) is the texel's
+// column in texelRow, -1 for the border colour.
+template <SpanColor kColor, typename Column, typename DepthTest>
 void ShadeSimpleSpan(const PixelPipeline& p, const Sampler& sampler, uint32_t* colorRow, uint16_t* depthRow, int first,
-                     int last, uint32_t depth, uint32_t flatSrc, const uint32_t* texelRow, int64_t tu, int64_t du,
-                     DepthTest zPasses) {
+                     int last, uint32_t depth, uint32_t flatSrc, const Rgba& diffuse, const uint32_t* texelRow,
+                     Column columnOf, DepthTest zPasses) {
   const bool zTest = depthRow && p.zTest, zWrite = depthRow && p.zWrite, srcAlphaOver = IsSrcAlphaOver(p);
   const uint32_t alphaOr = p.target->format == Format::A8R8G8B8 ? 0 : 0xFF000000u;
   const uint32_t opaque = sampler.opaque32 ? 0xFF000000u : 0, border = sampler.border;
-  const int maskU = sampler.maskU;
-  for (int px = first; px <= last; ++px, tu += du) {
+  for (int px = first; px <= last; ++px) {
     if (zTest && !zPasses(depth, depthRow[px])) continue;
     uint32_t src = flatSrc;
-    if constexpr (kTexelRow) {
-      const int x = maskU >= 0 ? static_cast<int>((tu >> 20) & maskU) : AddressU(sampler, tu >> 20);
+    if constexpr (kColor != SpanColor::kFlat) {
+      const int x = columnOf(px);
       src = x < 0 ? border : texelRow[x] | opaque;
+      if constexpr (kColor == SpanColor::kTintedTexel) src = ModulateTexel(src, diffuse);
     }
-    const uint32_t out = srcAlphaOver ? BlendSrcAlphaOver(src, colorRow[px] | alphaOr) : src;
+    uint32_t out = src;
+    if (srcAlphaOver)
+      out = BlendSrcAlphaOver(src, colorRow[px] | alphaOr);
+    else if (p.blend)
+      out = BlendColors(p, src, colorRow[px] | alphaOr);
     colorRow[px] = out | alphaOr;
     if (zWrite) depthRow[px] = static_cast<uint16_t>(depth);
   }
 }
 
 // ShadeSimpleSpan with the usual depth test spelt out.
-template <bool kTexelRow>
+template <SpanColor kColor, typename Column>
 void ShadeSimpleSpan(const PixelPipeline& p, const Sampler& sampler, uint32_t* colorRow, uint16_t* depthRow, int first,
-                     int last, uint32_t depth, uint32_t flatSrc, const uint32_t* texelRow, int64_t tu, int64_t du) {
+                     int last, uint32_t depth, uint32_t flatSrc, const Rgba& diffuse, const uint32_t* texelRow,
+                     Column columnOf) {
   if (p.zFunc == Cmp::LessEqual)
-    ShadeSimpleSpan<kTexelRow>(p, sampler, colorRow, depthRow, first, last, depth, flatSrc, texelRow, tu, du,
-                               [](uint32_t value, uint32_t reference) { return value <= reference; });
+    ShadeSimpleSpan<kColor>(p, sampler, colorRow, depthRow, first, last, depth, flatSrc, diffuse, texelRow, columnOf,
+                            [](uint32_t value, uint32_t reference) { return value <= reference; });
   else
-    ShadeSimpleSpan<kTexelRow>(p, sampler, colorRow, depthRow, first, last, depth, flatSrc, texelRow, tu, du,
-                               CompareMask(p.zFunc));
+    ShadeSimpleSpan<kColor>(p, sampler, colorRow, depthRow, first, last, depth, flatSrc, diffuse, texelRow, columnOf,
+                            CompareMask(p.zFunc));
+}
+
+// ShadeSimpleSpan for a texture row modulated by a flat diffuse colour.
+template <typename Column>
+void ShadeTexelSpan(const PixelPipeline& p, const AffineSpans& a, const Sampler& sampler, uint32_t* colorRow,
+                    uint16_t* depthRow, int first, int last, uint32_t depth, const uint32_t* texelRow,
+                    Column columnOf) {
+  if (a.modulateTextureByWhite)
+    ShadeSimpleSpan<SpanColor::kTexel>(p, sampler, colorRow, depthRow, first, last, depth, a.flatSrc, a.diffuse,
+                                       texelRow, columnOf);
+  else
+    ShadeSimpleSpan<SpanColor::kTintedTexel>(p, sampler, colorRow, depthRow, first, last, depth, a.flatSrc,
+                                             a.diffuse, texelRow, columnOf);
 }
 
 // ShadeSpan for a triangle PlanAffineSpans found usable: the same pixels, with the texture
@@ -729,7 +762,8 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   const uint32_t flatSrc = a.flatSrc;
   if (!texturing && !a.flatPasses) return;
   if (a.simple && !texturing) {
-    ShadeSimpleSpan<false>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, nullptr, 0, 0);
+    ShadeSimpleSpan<SpanColor::kFlat>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, a.diffuse,
+                                      nullptr, [](int) { return 0; });
     return;
   }
 
@@ -749,8 +783,10 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
     const int y = AddressV(sampler, tv >> 20);
     if (y >= 0) texelRow = reinterpret_cast<const uint32_t*>(sampler.texture->Row(y));
   }
-  if (a.simple && texelRow && a.modulateTextureByWhite) {
-    ShadeSimpleSpan<true>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, texelRow, tu, a.u.ax);
+  if (a.simple && texelRow && a.modulateTextureByDiffuse) {
+    const int64_t du = a.u.ax;
+    ShadeTexelSpan(p, a, sampler, colorRow, depthRow, first, last, spanDepth, texelRow,
+                   [&sampler, tu, du, first](int px) { return AddressU(sampler, (tu + du * (px - first)) >> 20); });
     return;
   }
   const CompareMask zPasses(p.zFunc);
