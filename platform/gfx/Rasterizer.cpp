@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -625,6 +626,9 @@ struct AffineSpans {
   uint32_t flatSrc = 0;     // the colour of every pixel without a texture
   bool flatPasses = true;   // and whether it passes the alpha test
   bool simple = false;      // flat depth and no alpha test: ShadeSimpleSpan
+  // Not usable for texture steps no fixed plane holds, but simple, modulating the texture by the
+  // diffuse colour, and reading one row of a 32-bit texture: ShadeTexelColumnSpan.
+  bool texelColumns = false;
 };
 
 AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int c1, int r0, int r1) {
@@ -648,12 +652,15 @@ AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int 
     const int64_t maxDx = std::max(std::abs(c0 - s.rx), std::abs(c1 - s.rx));
     const int64_t maxRow = std::max(std::abs(r0 - s.ry), std::abs(r1 - s.ry));
     const int w = p.texture->width, h = p.texture->height;
+    a.filter = s.magnify ? p.magFilter : p.minFilter;
     if (w > 4096 || h > 4096 || !ExactFixedPlane(s.attr[kU], maxDx, maxRow, a.u) ||
-        !ExactFixedPlane(s.attr[kV], maxDx, maxRow, a.v))
+        !ExactFixedPlane(s.attr[kV], maxDx, maxRow, a.v)) {
+      const bool direct32 = p.texture->format == Format::A8R8G8B8 || p.texture->format == Format::X8R8G8B8;
+      a.texelColumns = a.simple && a.modulateTextureByDiffuse && direct32 && s.attr[kV].ax == 0;
       return a;
+    }
     a.u = {a.u.c * w, a.u.ax * w, a.u.ay * w};
     a.v = {a.v.c * h, a.v.ax * h, a.v.ay * h};
-    a.filter = s.magnify ? p.magFilter : p.minFilter;
   }
   a.usable = true;
   return a;
@@ -828,6 +835,33 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   }
 }
 
+// ShadeSpan for a triangle PlanAffineSpans found texelColumns, with the generic path's texture
+// coordinates pixel by pixel. False, with nothing drawn, when the row's texels are not the nearest
+// ones or fall on the border.
+bool ShadeTexelColumnSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler,
+                          int py, int first, int last, std::vector<int>& columns) {
+  if (first > last) return true;
+  const bool centre = a.filter == Filter::Linear;
+  const double row = py - s.ry;
+  const double uBase = s.attr[kU].c + s.attr[kU].ay * row, vBase = s.attr[kV].c + s.attr[kV].ay * row;
+  const int64_t fv = TexelFixed(vBase, sampler.height, centre);  // v + 0 * dx is v
+  const int y = AddressV(sampler, fv >> 8);
+  // LINEAR on a texel's centre reads the texel alone, as POINT does.
+  if (y < 0 || (centre && (fv & 255) != 0)) return false;
+  columns.resize(static_cast<size_t>(last - first + 1));
+  for (int px = first; px <= last; ++px) {
+    const int64_t fu = TexelFixed(uBase + s.attr[kU].ax * static_cast<double>(px - s.rx), sampler.width, centre);
+    if (centre && (fu & 255) != 0) return false;
+    columns[static_cast<size_t>(px - first)] = AddressU(sampler, fu >> 8);
+  }
+  const uint32_t* texelRow = reinterpret_cast<const uint32_t*>(sampler.texture->Row(y));
+  const uint32_t depth = QuantizeDepth(s.z.c + s.z.ay * row);  // z + 0 * dx is z
+  uint16_t* depthRow = p.depth ? p.depth->Row16(py) : nullptr;
+  ShadeTexelSpan(p, a, sampler, p.target->Row32(py), depthRow, first, last, depth, texelRow,
+                 [&columns, first](int px) { return columns[static_cast<size_t>(px - first)]; });
+  return true;
+}
+
 void DrawSetUp(const PixelPipeline& p, const Setup& s) {
   for (int py = s.rowMin; py <= s.rowMax; ++py) {
     int first, last;
@@ -891,11 +925,12 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   const int64_t edx = first.edx[1], edy = first.edy[1], ex = first.X[1], ey = first.Y[1], bias = first.bias[1];
   const AffineSpans affine[2] = {PlanAffineSpans(p, first, c0, c1, r0, r1), PlanAffineSpans(p, second, c0, c1, r0, r1)};
   const Sampler sampler = MakeSampler(p);
+  std::vector<int> columns;
   const auto shade = [&](int which, int py, int from, int to) {
     const Setup& s = which == 0 ? first : second;
     if (affine[which].usable)
       ShadeAffineSpan(p, s, affine[which], sampler, py, from, to);
-    else
+    else if (!affine[which].texelColumns || !ShadeTexelColumnSpan(p, s, affine[which], sampler, py, from, to, columns))
       ShadeSpan(p, s, py, from, to);
   };
   if (SameAffineSpans(first, affine[0], second, affine[1])) {

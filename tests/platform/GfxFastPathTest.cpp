@@ -153,6 +153,28 @@ std::vector<StateCase> Cases() {
   c.filter = Filter::Point;
   c.diffuse = 0xC0FFFFFFu;
   cases.push_back(c);
+  // Texture steps of a twelfth and a tenth, which no binary fraction holds.
+  c = Case("TintedNonPowerOfTwo");
+  c.textureWidth = 12;
+  c.textureHeight = 10;
+  c.diffuse = 0xC0FFFFFFu;
+  cases.push_back(c);
+  c = Case("TintedNonPowerOfTwoClampAdditive");
+  c.textureWidth = 12;
+  c.textureHeight = 10;
+  c.textureFormat = Format::X8R8G8B8;
+  c.address = Address::Clamp;
+  c.src = Blend::SrcAlpha;
+  c.dest = Blend::One;
+  c.diffuse = 0x80FF8040u;
+  cases.push_back(c);
+  c = Case("TintedNonPowerOfTwoBorderPoint");
+  c.textureWidth = 10;
+  c.textureHeight = 12;
+  c.address = Address::Border;
+  c.filter = Filter::Point;
+  c.diffuse = 0x01FFFFFFu;
+  cases.push_back(c);
   c = Case("TintedDepthGreater");
   c.zFunc = Cmp::Greater;
   c.diffuse = 0x80FFFFFFu;
