@@ -238,11 +238,14 @@ Sampler MakeSampler(const PixelPipeline& p) {
   return s;
 }
 
+// Every address mode keeps an index inside the texture as it is.
 inline int AddressU(const Sampler& s, int64_t i) {
-  return s.maskU >= 0 ? static_cast<int>(i & s.maskU) : AddressOf(s.addressU, i, s.width);
+  if (s.maskU >= 0) return static_cast<int>(i & s.maskU);
+  return i >= 0 && i < s.width ? static_cast<int>(i) : AddressOf(s.addressU, i, s.width);
 }
 inline int AddressV(const Sampler& s, int64_t i) {
-  return s.maskV >= 0 ? static_cast<int>(i & s.maskV) : AddressOf(s.addressV, i, s.height);
+  if (s.maskV >= 0) return static_cast<int>(i & s.maskV);
+  return i >= 0 && i < s.height ? static_cast<int>(i) : AddressOf(s.addressV, i, s.height);
 }
 
 // A texture coordinate in 1/256 of a texel, with the half-texel offset taken off when asked.
