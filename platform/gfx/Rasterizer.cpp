@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -237,11 +238,14 @@ Sampler MakeSampler(const PixelPipeline& p) {
   return s;
 }
 
+// Every address mode keeps an index inside the texture as it is.
 inline int AddressU(const Sampler& s, int64_t i) {
-  return s.maskU >= 0 ? static_cast<int>(i & s.maskU) : AddressOf(s.addressU, i, s.width);
+  if (s.maskU >= 0) return static_cast<int>(i & s.maskU);
+  return i >= 0 && i < s.width ? static_cast<int>(i) : AddressOf(s.addressU, i, s.width);
 }
 inline int AddressV(const Sampler& s, int64_t i) {
-  return s.maskV >= 0 ? static_cast<int>(i & s.maskV) : AddressOf(s.addressV, i, s.height);
+  if (s.maskV >= 0) return static_cast<int>(i & s.maskV);
+  return i >= 0 && i < s.height ? static_cast<int>(i) : AddressOf(s.addressV, i, s.height);
 }
 
 // A texture coordinate in 1/256 of a texel, with the half-texel offset taken off when asked.
@@ -489,16 +493,23 @@ bool IsSrcAlphaOver(const PixelPipeline& p) {
           Combine(p.colorOp == TextureOp::Disable ? TextureOp::Disable : p.alphaOp, a1.a, a2.a, diffuse.a)};
 }
 
-// Whether the stage multiplies the texture by a white, opaque diffuse colour: multiplying by 255
-// keeps a value as it is, so the texel is the result.
-bool ModulatesTextureByWhite(const PixelPipeline& p, const Rgba& flat) {
+// Whether the stage multiplies the texture by the diffuse colour, colour and alpha alike.
+bool ModulatesTextureByDiffuse(const PixelPipeline& p) {
   const auto isTextureAndDiffuse = [](Arg x, Arg y) {
     return (x == Arg::Texture && (y == Arg::Diffuse || y == Arg::Current)) ||
            (y == Arg::Texture && (x == Arg::Diffuse || x == Arg::Current));
   };
-  return flat.r == 255 && flat.g == 255 && flat.b == 255 && flat.a == 255 && p.colorOp == TextureOp::Modulate &&
-         p.alphaOp == TextureOp::Modulate && isTextureAndDiffuse(p.colorArg1, p.colorArg2) &&
-         isTextureAndDiffuse(p.alphaArg1, p.alphaArg2);
+  return p.colorOp == TextureOp::Modulate && p.alphaOp == TextureOp::Modulate &&
+         isTextureAndDiffuse(p.colorArg1, p.colorArg2) && isTextureAndDiffuse(p.alphaArg1, p.alphaArg2);
+}
+
+// Multiplying by 255 keeps a value as it is, so a texture modulated by white is the texel.
+bool IsWhite(const Rgba& c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+
+// CombineStage's MODULATE of a texel by a flat diffuse colour.
+[[gnu::always_inline]] inline uint32_t ModulateTexel(uint32_t texel, const Rgba& diffuse) {
+  return Mul255(texel >> 24, diffuse.a) << 24 | Mul255((texel >> 16) & 255, diffuse.r) << 16 |
+         Mul255((texel >> 8) & 255, diffuse.g) << 8 | Mul255(texel & 255, diffuse.b);
 }
 
 // Blends (when enabled) a shaded colour over a target pixel and stores it.
@@ -529,7 +540,7 @@ void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int la
   const Rgba flat{static_cast<uint32_t>(ToByte(base[kRed])), static_cast<uint32_t>(ToByte(base[kGreen])),
                   static_cast<uint32_t>(ToByte(base[kBlue])), static_cast<uint32_t>(ToByte(base[kAlpha]))};
 
-  const bool modulateTextureByWhite = flatColor && ModulatesTextureByWhite(p, flat);
+  const bool modulateTextureByWhite = flatColor && ModulatesTextureByDiffuse(p) && IsWhite(flat);
 
   for (int px = first; px <= last; ++px) {
     const double dx = px - s.rx;
@@ -611,13 +622,16 @@ bool ExactFixedPlane(const Plane& plane, int64_t maxDx, int64_t maxRow, FixedPla
 struct AffineSpans {
   bool usable = false;
   Rgba diffuse{0, 0, 0, 0};
-  bool texturing = false, modulateTextureByWhite = false;
+  bool texturing = false, modulateTextureByWhite = false, modulateTextureByDiffuse = false;
   Filter filter = Filter::Point;
   FixedPlane u, v;  // times the texture's width and height: 2^12 steps of 1/256 texel
   bool flatDepth = false;
   uint32_t flatSrc = 0;     // the colour of every pixel without a texture
   bool flatPasses = true;   // and whether it passes the alpha test
-  bool simple = false;      // flat depth, no alpha test, the usual alpha blend or none: ShadeSimpleSpan
+  bool simple = false;      // flat depth and no alpha test: ShadeSimpleSpan
+  // Not usable for texture steps no fixed plane holds, but simple, modulating the texture by the
+  // diffuse colour, and reading one row of a 32-bit texture: ShadeTexelColumnSpan.
+  bool texelColumns = false;
 };
 
 AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int c1, int r0, int r1) {
@@ -629,23 +643,27 @@ AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int 
   a.diffuse = {static_cast<uint32_t>(ToByte(s.attr[kRed].c)), static_cast<uint32_t>(ToByte(s.attr[kGreen].c)),
                static_cast<uint32_t>(ToByte(s.attr[kBlue].c)), static_cast<uint32_t>(ToByte(s.attr[kAlpha].c))};
   a.texturing = NeedsTexture(p);
-  a.modulateTextureByWhite = ModulatesTextureByWhite(p, a.diffuse);
+  a.modulateTextureByDiffuse = ModulatesTextureByDiffuse(p);
+  a.modulateTextureByWhite = a.modulateTextureByDiffuse && IsWhite(a.diffuse);
   a.flatDepth = s.z.ax == 0;
   const Rgba white{255, 255, 255, 255}, spec{0, 0, 0, 255};
   const Rgba flat = a.modulateTextureByWhite ? white : CombineStage(p, a.diffuse, white, Unpack(p.textureFactor), spec);
   a.flatSrc = flat.a << 24 | flat.r << 16 | flat.g << 8 | flat.b;
   a.flatPasses = !p.alphaTest || Compare(p.alphaFunc, flat.a, p.alphaRef);
-  a.simple = (!p.depth || a.flatDepth) && !p.alphaTest && (!p.blend || IsSrcAlphaOver(p));
+  a.simple = (!p.depth || a.flatDepth) && !p.alphaTest;
   if (a.texturing) {
     const int64_t maxDx = std::max(std::abs(c0 - s.rx), std::abs(c1 - s.rx));
     const int64_t maxRow = std::max(std::abs(r0 - s.ry), std::abs(r1 - s.ry));
     const int w = p.texture->width, h = p.texture->height;
+    a.filter = s.magnify ? p.magFilter : p.minFilter;
     if (w > 4096 || h > 4096 || !ExactFixedPlane(s.attr[kU], maxDx, maxRow, a.u) ||
-        !ExactFixedPlane(s.attr[kV], maxDx, maxRow, a.v))
+        !ExactFixedPlane(s.attr[kV], maxDx, maxRow, a.v)) {
+      const bool direct32 = p.texture->format == Format::A8R8G8B8 || p.texture->format == Format::X8R8G8B8;
+      a.texelColumns = a.simple && a.modulateTextureByDiffuse && direct32 && s.attr[kV].ax == 0;
       return a;
+    }
     a.u = {a.u.c * w, a.u.ax * w, a.u.ay * w};
     a.v = {a.v.c * h, a.v.ax * h, a.v.ay * h};
-    a.filter = s.magnify ? p.magFilter : p.minFilter;
   }
   a.usable = true;
   return a;
@@ -677,40 +695,65 @@ bool SameAffineSpans(const Setup& s, const AffineSpans& a, const Setup& t, const
          (!a.texturing || (samePlane(a.u, b.u) && samePlane(a.v, b.v)));
 }
 
-// The commonest affine spans, tiles, sprites and fades, with every decision taken before the loop:
-// one depth for the span, no alpha test, the usual alpha blend or none, and the colour either a
-// flat one or a texel of one texture row taken as it is (the texture modulated by white).
-template <bool kTexelRow, typename DepthTest>
+// Where the simple span's colour comes from.
+enum class SpanColor {
+  kFlat,         // one colour for the span, untextured
+  kTexel,        // a texel of one texture row as it is (the texture modulated by white)
+  kTintedTexel,  // that texel modulated by a flat diffuse colour
+};
+
+// The commonest affine spans, tiles, sprites, fades and translucent pictures, with every decision
+// taken before the loop: one depth for the span and no alpha test. columnOf(px) is the texel's
+// column in texelRow, -1 for the border colour.
+template <SpanColor kColor, typename Column, typename DepthTest>
 void ShadeSimpleSpan(const PixelPipeline& p, const Sampler& sampler, uint32_t* colorRow, uint16_t* depthRow, int first,
-                     int last, uint32_t depth, uint32_t flatSrc, const uint32_t* texelRow, int64_t tu, int64_t du,
-                     DepthTest zPasses) {
+                     int last, uint32_t depth, uint32_t flatSrc, const Rgba& diffuse, const uint32_t* texelRow,
+                     Column columnOf, DepthTest zPasses) {
   const bool zTest = depthRow && p.zTest, zWrite = depthRow && p.zWrite, srcAlphaOver = IsSrcAlphaOver(p);
   const uint32_t alphaOr = p.target->format == Format::A8R8G8B8 ? 0 : 0xFF000000u;
   const uint32_t opaque = sampler.opaque32 ? 0xFF000000u : 0, border = sampler.border;
-  const int maskU = sampler.maskU;
-  for (int px = first; px <= last; ++px, tu += du) {
+  for (int px = first; px <= last; ++px) {
     if (zTest && !zPasses(depth, depthRow[px])) continue;
     uint32_t src = flatSrc;
-    if constexpr (kTexelRow) {
-      const int x = maskU >= 0 ? static_cast<int>((tu >> 20) & maskU) : AddressU(sampler, tu >> 20);
+    if constexpr (kColor != SpanColor::kFlat) {
+      const int x = columnOf(px);
       src = x < 0 ? border : texelRow[x] | opaque;
+      if constexpr (kColor == SpanColor::kTintedTexel) src = ModulateTexel(src, diffuse);
     }
-    const uint32_t out = srcAlphaOver ? BlendSrcAlphaOver(src, colorRow[px] | alphaOr) : src;
+    uint32_t out = src;
+    if (srcAlphaOver)
+      out = BlendSrcAlphaOver(src, colorRow[px] | alphaOr);
+    else if (p.blend)
+      out = BlendColors(p, src, colorRow[px] | alphaOr);
     colorRow[px] = out | alphaOr;
     if (zWrite) depthRow[px] = static_cast<uint16_t>(depth);
   }
 }
 
 // ShadeSimpleSpan with the usual depth test spelt out.
-template <bool kTexelRow>
+template <SpanColor kColor, typename Column>
 void ShadeSimpleSpan(const PixelPipeline& p, const Sampler& sampler, uint32_t* colorRow, uint16_t* depthRow, int first,
-                     int last, uint32_t depth, uint32_t flatSrc, const uint32_t* texelRow, int64_t tu, int64_t du) {
+                     int last, uint32_t depth, uint32_t flatSrc, const Rgba& diffuse, const uint32_t* texelRow,
+                     Column columnOf) {
   if (p.zFunc == Cmp::LessEqual)
-    ShadeSimpleSpan<kTexelRow>(p, sampler, colorRow, depthRow, first, last, depth, flatSrc, texelRow, tu, du,
-                               [](uint32_t value, uint32_t reference) { return value <= reference; });
+    ShadeSimpleSpan<kColor>(p, sampler, colorRow, depthRow, first, last, depth, flatSrc, diffuse, texelRow, columnOf,
+                            [](uint32_t value, uint32_t reference) { return value <= reference; });
   else
-    ShadeSimpleSpan<kTexelRow>(p, sampler, colorRow, depthRow, first, last, depth, flatSrc, texelRow, tu, du,
-                               CompareMask(p.zFunc));
+    ShadeSimpleSpan<kColor>(p, sampler, colorRow, depthRow, first, last, depth, flatSrc, diffuse, texelRow, columnOf,
+                            CompareMask(p.zFunc));
+}
+
+// ShadeSimpleSpan for a texture row modulated by a flat diffuse colour.
+template <typename Column>
+void ShadeTexelSpan(const PixelPipeline& p, const AffineSpans& a, const Sampler& sampler, uint32_t* colorRow,
+                    uint16_t* depthRow, int first, int last, uint32_t depth, const uint32_t* texelRow,
+                    Column columnOf) {
+  if (a.modulateTextureByWhite)
+    ShadeSimpleSpan<SpanColor::kTexel>(p, sampler, colorRow, depthRow, first, last, depth, a.flatSrc, a.diffuse,
+                                       texelRow, columnOf);
+  else
+    ShadeSimpleSpan<SpanColor::kTintedTexel>(p, sampler, colorRow, depthRow, first, last, depth, a.flatSrc,
+                                             a.diffuse, texelRow, columnOf);
 }
 
 // ShadeSpan for a triangle PlanAffineSpans found usable: the same pixels, with the texture
@@ -729,7 +772,8 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   const uint32_t flatSrc = a.flatSrc;
   if (!texturing && !a.flatPasses) return;
   if (a.simple && !texturing) {
-    ShadeSimpleSpan<false>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, nullptr, 0, 0);
+    ShadeSimpleSpan<SpanColor::kFlat>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, a.diffuse,
+                                      nullptr, [](int) { return 0; });
     return;
   }
 
@@ -749,8 +793,10 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
     const int y = AddressV(sampler, tv >> 20);
     if (y >= 0) texelRow = reinterpret_cast<const uint32_t*>(sampler.texture->Row(y));
   }
-  if (a.simple && texelRow && a.modulateTextureByWhite) {
-    ShadeSimpleSpan<true>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, texelRow, tu, a.u.ax);
+  if (a.simple && texelRow && a.modulateTextureByDiffuse) {
+    const int64_t du = a.u.ax;
+    ShadeTexelSpan(p, a, sampler, colorRow, depthRow, first, last, spanDepth, texelRow,
+                   [&sampler, tu, du, first](int px) { return AddressU(sampler, (tu + du * (px - first)) >> 20); });
     return;
   }
   const CompareMask zPasses(p.zFunc);
@@ -790,6 +836,33 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
     }
     if (zWrite) depthRow[px] = static_cast<uint16_t>(depth);
   }
+}
+
+// ShadeSpan for a triangle PlanAffineSpans found texelColumns, with the generic path's texture
+// coordinates pixel by pixel. False, with nothing drawn, when the row's texels are not the nearest
+// ones or fall on the border.
+bool ShadeTexelColumnSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler,
+                          int py, int first, int last, std::vector<int>& columns) {
+  if (first > last) return true;
+  const bool centre = a.filter == Filter::Linear;
+  const double row = py - s.ry;
+  const double uBase = s.attr[kU].c + s.attr[kU].ay * row, vBase = s.attr[kV].c + s.attr[kV].ay * row;
+  const int64_t fv = TexelFixed(vBase, sampler.height, centre);  // v + 0 * dx is v
+  const int y = AddressV(sampler, fv >> 8);
+  // LINEAR on a texel's centre reads the texel alone, as POINT does.
+  if (y < 0 || (centre && (fv & 255) != 0)) return false;
+  columns.resize(static_cast<size_t>(last - first + 1));
+  for (int px = first; px <= last; ++px) {
+    const int64_t fu = TexelFixed(uBase + s.attr[kU].ax * static_cast<double>(px - s.rx), sampler.width, centre);
+    if (centre && (fu & 255) != 0) return false;
+    columns[static_cast<size_t>(px - first)] = AddressU(sampler, fu >> 8);
+  }
+  const uint32_t* texelRow = reinterpret_cast<const uint32_t*>(sampler.texture->Row(y));
+  const uint32_t depth = QuantizeDepth(s.z.c + s.z.ay * row);  // z + 0 * dx is z
+  uint16_t* depthRow = p.depth ? p.depth->Row16(py) : nullptr;
+  ShadeTexelSpan(p, a, sampler, p.target->Row32(py), depthRow, first, last, depth, texelRow,
+                 [&columns, first](int px) { return columns[static_cast<size_t>(px - first)]; });
+  return true;
 }
 
 void DrawSetUp(const PixelPipeline& p, const Setup& s) {
@@ -855,11 +928,12 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   const int64_t edx = first.edx[1], edy = first.edy[1], ex = first.X[1], ey = first.Y[1], bias = first.bias[1];
   const AffineSpans affine[2] = {PlanAffineSpans(p, first, c0, c1, r0, r1), PlanAffineSpans(p, second, c0, c1, r0, r1)};
   const Sampler sampler = MakeSampler(p);
+  std::vector<int> columns;
   const auto shade = [&](int which, int py, int from, int to) {
     const Setup& s = which == 0 ? first : second;
     if (affine[which].usable)
       ShadeAffineSpan(p, s, affine[which], sampler, py, from, to);
-    else
+    else if (!affine[which].texelColumns || !ShadeTexelColumnSpan(p, s, affine[which], sampler, py, from, to, columns))
       ShadeSpan(p, s, py, from, to);
   };
   if (SameAffineSpans(first, affine[0], second, affine[1])) {

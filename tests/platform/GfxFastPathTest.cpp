@@ -4,6 +4,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Gfx.h"
@@ -15,7 +16,7 @@ namespace {
 using namespace platform;
 
 struct StateCase {
-  const char* name;
+  std::string name;
   int textureWidth = 16, textureHeight = 16;  // 0: no texture
   Format textureFormat = Format::A8R8G8B8;
   Filter filter = Filter::Linear;
@@ -29,11 +30,12 @@ struct StateCase {
   Cmp alphaFunc = Cmp::Greater;
   TextureOp colorOp = TextureOp::Modulate, alphaOp = TextureOp::Modulate;
   Arg colorArg1 = Arg::Texture, colorArg2 = Arg::Diffuse;
+  uint32_t diffuse = 0xFFFFFFFFu;  // the colour of half the rectangles
 };
 
 void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 
-StateCase Case(const char* name) { return StateCase{name}; }
+StateCase Case(std::string name) { return StateCase{std::move(name)}; }
 
 std::vector<StateCase> Cases() {
   std::vector<StateCase> cases;
@@ -113,6 +115,75 @@ std::vector<StateCase> Cases() {
   c.colorOp = TextureOp::SelectArg2;
   c.alphaOp = TextureOp::SelectArg2;
   cases.push_back(c);
+  // Fades and translucent pictures: one tint, the sprites' blends, textured and not.
+  struct Blending {
+    const char* name;
+    bool blend;
+    Blend src, dest;
+  };
+  const Blending blends[] = {{"Over", true, Blend::SrcAlpha, Blend::InvSrcAlpha},
+                             {"Erase", true, Blend::Zero, Blend::InvSrcAlpha},
+                             {"Additive", true, Blend::SrcAlpha, Blend::One},
+                             {"Sum", true, Blend::One, Blend::One},
+                             {"Opaque", false, Blend::One, Blend::Zero}};
+  struct Tint {
+    const char* name;
+    uint32_t diffuse;
+  };
+  const Tint tints[] = {{"Clear", 0x00FFFFFFu},  {"Alpha01", 0x01FFFFFFu}, {"Alpha80", 0x80FFFFFFu},
+                        {"AlphaC0", 0xC0FFFFFFu}, {"Coloured", 0xFF8040C0u}, {"ColouredC0", 0xC0FF0001u},
+                        {"Black80", 0x80000000u}};
+  for (const Blending& b : blends)
+    for (const Tint& t : tints)
+      for (bool textured : {true, false}) {
+        c = Case(std::string(textured ? "Tinted" : "Flat") + t.name + b.name);
+        c.blend = b.blend;
+        c.src = b.src;
+        c.dest = b.dest;
+        c.diffuse = t.diffuse;
+        if (!textured) c.textureWidth = 0;
+        cases.push_back(c);
+      }
+  c = Case("TintedX8R8G8B8");
+  c.textureFormat = Format::X8R8G8B8;
+  c.diffuse = 0x80C0FF40u;
+  cases.push_back(c);
+  c = Case("TintedBorder");
+  c.address = Address::Border;
+  c.filter = Filter::Point;
+  c.diffuse = 0xC0FFFFFFu;
+  cases.push_back(c);
+  // Texture steps of a twelfth and a tenth, which no binary fraction holds.
+  c = Case("TintedNonPowerOfTwo");
+  c.textureWidth = 12;
+  c.textureHeight = 10;
+  c.diffuse = 0xC0FFFFFFu;
+  cases.push_back(c);
+  c = Case("TintedNonPowerOfTwoClampAdditive");
+  c.textureWidth = 12;
+  c.textureHeight = 10;
+  c.textureFormat = Format::X8R8G8B8;
+  c.address = Address::Clamp;
+  c.src = Blend::SrcAlpha;
+  c.dest = Blend::One;
+  c.diffuse = 0x80FF8040u;
+  cases.push_back(c);
+  c = Case("TintedNonPowerOfTwoBorderPoint");
+  c.textureWidth = 10;
+  c.textureHeight = 12;
+  c.address = Address::Border;
+  c.filter = Filter::Point;
+  c.diffuse = 0x01FFFFFFu;
+  cases.push_back(c);
+  c = Case("TintedDepthGreater");
+  c.zFunc = Cmp::Greater;
+  c.diffuse = 0x80FFFFFFu;
+  cases.push_back(c);
+  c = Case("TintedTextureSecond");
+  c.colorArg1 = Arg::Diffuse;
+  c.colorArg2 = Arg::Texture;
+  c.diffuse = 0xC0408020u;
+  cases.push_back(c);
   return cases;
 }
 
@@ -176,7 +247,7 @@ class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<Sta
       float v0 = static_cast<float>(pick(2 * th) - th) / static_cast<float>(th);
       if (pick(4) == 0) u0 += 0.5f / static_cast<float>(tw);  // between texel centres
       if (pick(4) == 0) v0 += 0.5f / static_cast<float>(th);
-      uint32_t diffuse = 0xFFFFFFFFu;
+      uint32_t diffuse = c.diffuse;
       switch (pick(4)) {
         case 0:
           diffuse = random();
@@ -265,7 +336,7 @@ TEST_P(GfxFastPathTest, EqualsGenericPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, GfxFastPathTest, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
 
 // Golden pixels of the commonest fast spans: a black fade of alpha 0x80 over the clear colour, and LINEAR
 // magnifying twice, where pixel centres fall a quarter texel off the texel centres.
