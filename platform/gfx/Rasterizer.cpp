@@ -300,14 +300,14 @@ struct Rgba {
 }
 
 [[gnu::always_inline]] inline Rgba ArgOf(Arg arg, const Rgba& diffuse, const Rgba& texel, const Rgba& factor,
-                                         const Rgba& spec) {
+                                         const Rgba& specular) {
   switch (arg) {
     case Arg::Texture:
       return texel;
     case Arg::TFactor:
       return factor;
     case Arg::Specular:
-      return spec;
+      return specular;
     case Arg::Diffuse:
     case Arg::Current:
       break;
@@ -485,9 +485,9 @@ bool IsSrcAlphaOver(const PixelPipeline& p) {
 
 // The stage's colour and alpha operations on their arguments.
 [[gnu::always_inline]] inline Rgba CombineStage(const PixelPipeline& p, const Rgba& diffuse, const Rgba& texel,
-                                                const Rgba& factor, const Rgba& spec) {
-  const Rgba c1 = ArgOf(p.colorArg1, diffuse, texel, factor, spec), c2 = ArgOf(p.colorArg2, diffuse, texel, factor, spec);
-  const Rgba a1 = ArgOf(p.alphaArg1, diffuse, texel, factor, spec), a2 = ArgOf(p.alphaArg2, diffuse, texel, factor, spec);
+                                                const Rgba& factor, const Rgba& specular) {
+  const Rgba c1 = ArgOf(p.colorArg1, diffuse, texel, factor, specular), c2 = ArgOf(p.colorArg2, diffuse, texel, factor, specular);
+  const Rgba a1 = ArgOf(p.alphaArg1, diffuse, texel, factor, specular), a2 = ArgOf(p.alphaArg2, diffuse, texel, factor, specular);
   return {Combine(p.colorOp, c1.r, c2.r, diffuse.r), Combine(p.colorOp, c1.g, c2.g, diffuse.g),
           Combine(p.colorOp, c1.b, c2.b, diffuse.b),
           Combine(p.colorOp == TextureOp::Disable ? TextureOp::Disable : p.alphaOp, a1.a, a2.a, diffuse.a)};
@@ -556,19 +556,19 @@ void ShadeSpan(const PixelPipeline& p, const Setup& s, int py, int first, int la
         flatColor ? flat
                   : Rgba{static_cast<uint32_t>(ToByte(at(kRed))), static_cast<uint32_t>(ToByte(at(kGreen))),
                          static_cast<uint32_t>(ToByte(at(kBlue))), static_cast<uint32_t>(ToByte(at(kAlpha)))};
-    Rgba spec{0, 0, 0, 255};
+    Rgba specular{0, 0, 0, 255};
     if (p.specular)
-      spec = {static_cast<uint32_t>(ToByte(at(kSpecRed))), static_cast<uint32_t>(ToByte(at(kSpecGreen))),
+      specular = {static_cast<uint32_t>(ToByte(at(kSpecRed))), static_cast<uint32_t>(ToByte(at(kSpecGreen))),
               static_cast<uint32_t>(ToByte(at(kSpecBlue))), 255};
     Rgba texel{255, 255, 255, 255};
     if (texturing) texel = Unpack(Sample(sampler, s.magnify, at(kU), at(kV)));
 
-    const Rgba combined = modulateTextureByWhite ? texel : CombineStage(p, diffuse, texel, factor, spec);
+    const Rgba combined = modulateTextureByWhite ? texel : CombineStage(p, diffuse, texel, factor, specular);
     uint32_t r = combined.r, g = combined.g, b = combined.b, a = combined.a;
     if (p.specular) {
-      r = std::min<uint32_t>(255, r + spec.r);
-      g = std::min<uint32_t>(255, g + spec.g);
-      b = std::min<uint32_t>(255, b + spec.b);
+      r = std::min<uint32_t>(255, r + specular.r);
+      g = std::min<uint32_t>(255, g + specular.g);
+      b = std::min<uint32_t>(255, b + specular.b);
     }
     if (p.fog) {
       const double d = p.fogOnEyeDepth ? 1 / q : zBase + s.z.ax * dx;
@@ -646,8 +646,8 @@ AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int 
   a.modulateTextureByDiffuse = ModulatesTextureByDiffuse(p);
   a.modulateTextureByWhite = a.modulateTextureByDiffuse && IsWhite(a.diffuse);
   a.flatDepth = s.z.ax == 0;
-  const Rgba white{255, 255, 255, 255}, spec{0, 0, 0, 255};
-  const Rgba flat = a.modulateTextureByWhite ? white : CombineStage(p, a.diffuse, white, Unpack(p.textureFactor), spec);
+  const Rgba white{255, 255, 255, 255}, specular{0, 0, 0, 255};
+  const Rgba flat = a.modulateTextureByWhite ? white : CombineStage(p, a.diffuse, white, Unpack(p.textureFactor), specular);
   a.flatSrc = flat.a << 24 | flat.r << 16 | flat.g << 8 | flat.b;
   a.flatPasses = !p.alphaTest || Compare(p.alphaFunc, flat.a, p.alphaRef);
   a.simple = (!p.depth || a.flatDepth) && !p.alphaTest;
@@ -801,7 +801,7 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   }
   const CompareMask zPasses(p.zFunc);
   const bool srcAlphaOver = IsSrcAlphaOver(p), alphaTest = p.alphaTest;
-  const Rgba spec{0, 0, 0, 255}, factor = Unpack(p.textureFactor);
+  const Rgba specular{0, 0, 0, 255}, factor = Unpack(p.textureFactor);
   for (int px = first; px <= last; ++px, tu += a.u.ax, tv += a.v.ax) {
     uint32_t depth = 0;
     if (depthRow) {
@@ -823,7 +823,7 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
         src = sample;
         if (alphaTest && !Compare(p.alphaFunc, sample >> 24, p.alphaRef)) continue;
       } else {
-        const Rgba c = CombineStage(p, a.diffuse, Unpack(sample), factor, spec);
+        const Rgba c = CombineStage(p, a.diffuse, Unpack(sample), factor, specular);
         if (alphaTest && !Compare(p.alphaFunc, c.a, p.alphaRef)) continue;
         src = c.a << 24 | c.r << 16 | c.g << 8 | c.b;
       }

@@ -118,7 +118,7 @@ void LightVertex(const LightingInput& in, const Matrix& worldView, const Matrix&
 
   Color sum{emissiveMat.r + ambient.r * ambientMat.r, emissiveMat.g + ambient.g * ambientMat.g,
             emissiveMat.b + ambient.b * ambientMat.b, 0};
-  Color spec;
+  Color specular;
   for (const platform::Light* light : in.lights) {
     if (!light) break;
     double toLight[3];
@@ -151,18 +151,18 @@ void LightVertex(const LightingInput& in, const Matrix& worldView, const Matrix&
       double half[3] = {toLight[0] + toEye[0], toLight[1] + toEye[1], toLight[2] + toEye[2]};
       Normalize(half);
       const double power = std::pow(std::max(0.0, Dot(normal, half)), in.material.power);
-      spec.r += attenuation * light->specular.r * specularMat.r * power;
-      spec.g += attenuation * light->specular.g * specularMat.g * power;
-      spec.b += attenuation * light->specular.b * specularMat.b * power;
+      specular.r += attenuation * light->specular.r * specularMat.r * power;
+      specular.g += attenuation * light->specular.g * specularMat.g * power;
+      specular.b += attenuation * light->specular.b * specularMat.b * power;
     }
   }
   out.color[0] = std::clamp(sum.r, 0.0, 1.0) * 255;
   out.color[1] = std::clamp(sum.g, 0.0, 1.0) * 255;
   out.color[2] = std::clamp(sum.b, 0.0, 1.0) * 255;
   out.color[3] = std::clamp(diffuseMat.a, 0.0, 1.0) * 255;
-  out.specular[0] = std::clamp(spec.r, 0.0, 1.0) * 255;
-  out.specular[1] = std::clamp(spec.g, 0.0, 1.0) * 255;
-  out.specular[2] = std::clamp(spec.b, 0.0, 1.0) * 255;
+  out.specular[0] = std::clamp(specular.r, 0.0, 1.0) * 255;
+  out.specular[1] = std::clamp(specular.g, 0.0, 1.0) * 255;
+  out.specular[2] = std::clamp(specular.b, 0.0, 1.0) * 255;
 }
 
 RasterVertex Lerp(const RasterVertex& a, const RasterVertex& b, double t) {
@@ -278,9 +278,9 @@ void DrawVertices(const VertexInput& in, const PixelPipeline& pipeline, Primitiv
       r.z = d.position.z;
       r.rhw = d.rhw;
       SetColor(r.color, d.diffuse);
-      double spec[4];
-      SetColor(spec, d.specular);
-      std::copy(spec, spec + 3, r.specular);
+      double specular[4];
+      SetColor(specular, d.specular);
+      std::copy(specular, specular + 3, r.specular);
       r.u = d.u;
       r.v = d.v;
     }
@@ -315,9 +315,9 @@ void DrawVertices(const VertexInput& in, const PixelPipeline& pipeline, Primitiv
       LightVertex(in.lighting, worldView, in.view, d, r);
     } else {
       SetColor(r.color, d.diffuse);
-      double spec[4];
-      SetColor(spec, d.specular);
-      std::copy(spec, spec + 3, r.specular);
+      double specular[4];
+      SetColor(specular, d.specular);
+      std::copy(specular, specular + 3, r.specular);
     }
     r.u = d.u;
     r.v = d.v;
