@@ -1,5 +1,7 @@
 #include "platform/gfx/Rasterizer.h"
 
+#include "platform/gfx/SpanKernels.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -743,17 +745,70 @@ void ShadeSimpleSpan(const PixelPipeline& p, const Sampler& sampler, uint32_t* c
                             CompareMask(p.zFunc));
 }
 
-// ShadeSimpleSpan for a texture row modulated by a flat diffuse colour.
-template <typename Column>
+// The span kernels' states for ShadeSimpleSpan's pixels, false for blends they do not take or a
+// texture that is the target itself (its texels change as the span is written).
+bool SpanKernelState(const PixelPipeline& p, const Sampler& sampler, SpanColor color, uint32_t depth, uint32_t flatSrc,
+                     const Rgba& diffuse, SpanState& k) {
+  if ((p.blend && !IsSrcAlphaOver(p)) || (color != SpanColor::kFlat && sampler.texture == p.target)) return false;
+  k.flat = flatSrc;
+  k.texelOr = sampler.opaque32 ? 0xFF000000u : 0;
+  k.modulate = color == SpanColor::kTintedTexel;
+  k.tint = diffuse.a << 24 | diffuse.r << 16 | diffuse.g << 8 | diffuse.b;
+  k.over = p.blend;
+  k.alphaOr = p.target->format == Format::A8R8G8B8 ? 0 : 0xFF000000u;
+  k.zTest = p.zTest;
+  k.zPass = CompareMask(p.zFunc).bits;
+  k.zWrite = p.zWrite;
+  k.depth = static_cast<uint16_t>(depth);
+  return true;
+}
+
+// Shorter runs of texels cost the kernels more than the scalar loop.
+constexpr int kMinKernelRun = 4;
+
+// ShadeSimpleSpan with runs of contiguous texels (every pixel, for the flat colour) on the span
+// kernels. runAt(px) is the number of pixels from px on that read the texels from columnOf(px)
+// one after another, 0 for the border.
+template <SpanColor kColor, typename Column, typename Run>
+void ShadeSimpleSpanRuns(const PixelPipeline& p, const Sampler& sampler, uint32_t* colorRow, uint16_t* depthRow,
+                         int first, int last, uint32_t depth, uint32_t flatSrc, const Rgba& diffuse,
+                         const uint32_t* texelRow, Column columnOf, Run runAt) {
+  SpanState k;
+  if (!SpanKernelState(p, sampler, kColor, depth, flatSrc, diffuse, k)) {
+    ShadeSimpleSpan<kColor>(p, sampler, colorRow, depthRow, first, last, depth, flatSrc, diffuse, texelRow, columnOf);
+    return;
+  }
+  int scalarFrom = first;
+  for (int px = first; px <= last;) {
+    const int run = std::min(runAt(px), last - px + 1);
+    if (run < kMinKernelRun) {
+      px += std::max(run, 1);
+      continue;
+    }
+    if (scalarFrom < px)
+      ShadeSimpleSpan<kColor>(p, sampler, colorRow, depthRow, scalarFrom, px - 1, depth, flatSrc, diffuse, texelRow,
+                              columnOf);
+    ShadeSpanPixels(k, colorRow + px, depthRow ? depthRow + px : nullptr,
+                    kColor == SpanColor::kFlat ? nullptr : texelRow + columnOf(px), run);
+    px += run;
+    scalarFrom = px;
+  }
+  if (scalarFrom <= last)
+    ShadeSimpleSpan<kColor>(p, sampler, colorRow, depthRow, scalarFrom, last, depth, flatSrc, diffuse, texelRow,
+                            columnOf);
+}
+
+// ShadeSimpleSpanRuns for a texture row modulated by a flat diffuse colour.
+template <typename Column, typename Run>
 void ShadeTexelSpan(const PixelPipeline& p, const AffineSpans& a, const Sampler& sampler, uint32_t* colorRow,
                     uint16_t* depthRow, int first, int last, uint32_t depth, const uint32_t* texelRow,
-                    Column columnOf) {
+                    Column columnOf, Run runAt) {
   if (a.modulateTextureByWhite)
-    ShadeSimpleSpan<SpanColor::kTexel>(p, sampler, colorRow, depthRow, first, last, depth, a.flatSrc, a.diffuse,
-                                       texelRow, columnOf);
+    ShadeSimpleSpanRuns<SpanColor::kTexel>(p, sampler, colorRow, depthRow, first, last, depth, a.flatSrc, a.diffuse,
+                                           texelRow, columnOf, runAt);
   else
-    ShadeSimpleSpan<SpanColor::kTintedTexel>(p, sampler, colorRow, depthRow, first, last, depth, a.flatSrc,
-                                             a.diffuse, texelRow, columnOf);
+    ShadeSimpleSpanRuns<SpanColor::kTintedTexel>(p, sampler, colorRow, depthRow, first, last, depth, a.flatSrc,
+                                                 a.diffuse, texelRow, columnOf, runAt);
 }
 
 // ShadeSpan for a triangle PlanAffineSpans found usable: the same pixels, with the texture
@@ -772,8 +827,8 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   const uint32_t flatSrc = a.flatSrc;
   if (!texturing && !a.flatPasses) return;
   if (a.simple && !texturing) {
-    ShadeSimpleSpan<SpanColor::kFlat>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, a.diffuse,
-                                      nullptr, [](int) { return 0; });
+    ShadeSimpleSpanRuns<SpanColor::kFlat>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, a.diffuse,
+                                          nullptr, [](int) { return 0; }, [last](int px) { return last - px + 1; });
     return;
   }
 
@@ -795,8 +850,17 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   }
   if (a.simple && texelRow && a.modulateTextureByDiffuse) {
     const int64_t du = a.u.ax;
-    ShadeTexelSpan(p, a, sampler, colorRow, depthRow, first, last, spanDepth, texelRow,
-                   [&sampler, tu, du, first](int px) { return AddressU(sampler, (tu + du * (px - first)) >> 20); });
+    const auto columnOf = [&sampler, tu, du, first](int px) { return AddressU(sampler, (tu + du * (px - first)) >> 20); };
+    // A texel a pixel: the texels inside the texture, and each of wrapping's repeats, are runs.
+    const bool wrap = sampler.addressU == Address::Wrap, oneToOne = du == 1 << 20;
+    const int64_t u0 = tu >> 20;
+    ShadeTexelSpan(p, a, sampler, colorRow, depthRow, first, last, spanDepth, texelRow, columnOf,
+                   [&sampler, wrap, oneToOne, u0, first](int px) {
+                     if (!oneToOne) return 0;
+                     const int64_t u = u0 + (px - first);
+                     if (u >= 0 && u < sampler.width) return static_cast<int>(sampler.width - u);
+                     return wrap ? sampler.width - AddressU(sampler, u) : 0;
+                   });
     return;
   }
   const CompareMask zPasses(p.zFunc);
@@ -838,11 +902,37 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   }
 }
 
+// The texel columns of a triangle's pixels for ShadeTexelColumnSpan, and their runs of
+// contiguous texels. When the columns do not change from row to row they are taken once for all
+// the triangle's columns.
+struct TexelColumns {
+  bool planned = false, everyRow = false;
+  int from = 0;              // the pixel column of columns[0]
+  std::vector<int> columns;  // AddressU's column, -1 for the border
+  std::vector<int> runs;     // how many columns from here on step by one texel
+
+  // False when a pixel's texel coordinate is off the texel centres under LINEAR.
+  bool Take(const Setup& s, const Sampler& sampler, bool centre, double uBase, int first, int last) {
+    from = first;
+    const size_t n = static_cast<size_t>(last - first + 1);
+    columns.resize(n);
+    runs.resize(n);
+    for (int px = first; px <= last; ++px) {
+      const int64_t fu = TexelFixed(uBase + s.attr[kU].ax * static_cast<double>(px - s.rx), sampler.width, centre);
+      if (centre && (fu & 255) != 0) return false;
+      columns[static_cast<size_t>(px - first)] = AddressU(sampler, fu >> 8);
+    }
+    for (size_t i = n; i-- > 0;)
+      runs[i] = columns[i] < 0 ? 0 : i + 1 < n && columns[i + 1] == columns[i] + 1 ? runs[i + 1] + 1 : 1;
+    return true;
+  }
+};
+
 // ShadeSpan for a triangle PlanAffineSpans found texelColumns, with the generic path's texture
 // coordinates pixel by pixel. False, with nothing drawn, when the row's texels are not the nearest
 // ones or fall on the border.
 bool ShadeTexelColumnSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler,
-                          int py, int first, int last, std::vector<int>& columns) {
+                          int py, int first, int last, TexelColumns& columns) {
   if (first > last) return true;
   const bool centre = a.filter == Filter::Linear;
   const double row = py - s.ry;
@@ -851,17 +941,22 @@ bool ShadeTexelColumnSpan(const PixelPipeline& p, const Setup& s, const AffineSp
   const int y = AddressV(sampler, fv >> 8);
   // LINEAR on a texel's centre reads the texel alone, as POINT does.
   if (y < 0 || (centre && (fv & 255) != 0)) return false;
-  columns.resize(static_cast<size_t>(last - first + 1));
-  for (int px = first; px <= last; ++px) {
-    const int64_t fu = TexelFixed(uBase + s.attr[kU].ax * static_cast<double>(px - s.rx), sampler.width, centre);
-    if (centre && (fu & 255) != 0) return false;
-    columns[static_cast<size_t>(px - first)] = AddressU(sampler, fu >> 8);
+  if (!columns.planned) {
+    columns.planned = true;
+    // u + 0 * row is u on every row.
+    columns.everyRow = s.attr[kU].ay == 0 && columns.Take(s, sampler, centre, uBase, s.colMin, s.colMax);
   }
+  const bool taken = columns.everyRow && first >= columns.from &&
+                     last - columns.from < static_cast<int>(columns.columns.size());
+  if (!taken && !columns.Take(s, sampler, centre, uBase, first, last)) return false;
   const uint32_t* texelRow = reinterpret_cast<const uint32_t*>(sampler.texture->Row(y));
   const uint32_t depth = QuantizeDepth(s.z.c + s.z.ay * row);  // z + 0 * dx is z
   uint16_t* depthRow = p.depth ? p.depth->Row16(py) : nullptr;
+  const int* column = columns.columns.data();
+  const int* run = columns.runs.data();
+  const int from = columns.from;
   ShadeTexelSpan(p, a, sampler, p.target->Row32(py), depthRow, first, last, depth, texelRow,
-                 [&columns, first](int px) { return columns[static_cast<size_t>(px - first)]; });
+                 [column, from](int px) { return column[px - from]; }, [run, from](int px) { return run[px - from]; });
   return true;
 }
 
@@ -928,12 +1023,12 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   const int64_t edx = first.edx[1], edy = first.edy[1], ex = first.X[1], ey = first.Y[1], bias = first.bias[1];
   const AffineSpans affine[2] = {PlanAffineSpans(p, first, c0, c1, r0, r1), PlanAffineSpans(p, second, c0, c1, r0, r1)};
   const Sampler sampler = MakeSampler(p);
-  std::vector<int> columns;
+  TexelColumns columns[2];
   const auto shade = [&](int which, int py, int from, int to) {
     const Setup& s = which == 0 ? first : second;
     if (affine[which].usable)
       ShadeAffineSpan(p, s, affine[which], sampler, py, from, to);
-    else if (!affine[which].texelColumns || !ShadeTexelColumnSpan(p, s, affine[which], sampler, py, from, to, columns))
+    else if (!affine[which].texelColumns || !ShadeTexelColumnSpan(p, s, affine[which], sampler, py, from, to, columns[which]))
       ShadeSpan(p, s, py, from, to);
   };
   if (SameAffineSpans(first, affine[0], second, affine[1])) {

@@ -1,0 +1,32 @@
+#pragma once
+// The rasterizer's commonest span, several pixels at a time: every pixel's source is its own texel
+// of a contiguous run (or one flat colour), optionally modulated by a flat colour, then copied or
+// blended SRCALPHA / INVSRCALPHA over the target, under one depth for the whole span. The pixels
+// are bit for bit those of the rasterizer's scalar span.
+#include <cstdint>
+
+namespace platform {
+
+struct SpanState {
+  uint32_t flat = 0;       // the source of every pixel without texels
+  uint32_t texelOr = 0;    // ORed into every texel (X8R8G8B8 textures read opaque)
+  bool modulate = false;   // each texel times tint, channel by channel, as MODULATE rounds
+  uint32_t tint = 0;
+  bool over = false;       // SRCALPHA / INVSRCALPHA with ADD; else the source replaces the pixel
+  uint32_t alphaOr = 0;    // ORed into the destination read and the pixel written (X8 targets)
+  bool zTest = false;      // depthRow must be set for the test and for writes
+  uint32_t zPass = 0;      // passing orders of (span depth, stored depth): 1 less, 2 equal, 4 greater
+  bool zWrite = false;
+  uint16_t depth = 0;
+};
+
+// count pixels from colorRow (and depthRow, null without depth test and write); texels null for
+// the flat source.
+void ShadeSpanPixels(const SpanState& state, uint32_t* colorRow, uint16_t* depthRow, const uint32_t* texels,
+                     int count);
+
+// Whether the span kernels may use AVX2 where the processor has it; else SSE2 (a test switch; the
+// pixels are the same).
+void SetSpanKernelsAvx2(bool enabled);
+
+}  // namespace platform
