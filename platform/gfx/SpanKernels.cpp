@@ -2,8 +2,10 @@
 
 #include <immintrin.h>
 
+#include <array>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -15,67 +17,120 @@ bool HasAvx2() {
   return has;
 }
 
+enum class Source {
+  kFlat,
+  kTexels,
+  kFadedTexels,   // modulated by white of some alpha: only the alpha changes
+  kTintedTexels,  // modulated by any colour
+};
+enum class DepthTest { kNone, kLessEqual, kTable };
+
+// What a kernel does, fixed at compile time so that its loop has no branches.
+struct Shape {
+  Source source;
+  bool over;
+  DepthTest zTest;
+  bool zWrite;
+  constexpr bool texels() const { return source != Source::kFlat; }
+  constexpr bool depth() const { return zTest != DepthTest::kNone || zWrite; }
+};
+
 // Four 16-bit lanes a pixel (b, g, r, a), as unpacking its bytes gives them.
 inline short Lane(uint32_t argb, int channel) { return static_cast<short>((argb >> (8 * channel)) & 255); }
 
-// The span's constants, broadcast. 16-bit depths are compared signed after flipping the top bit.
-struct Sse2Constants {
-  explicit Sse2Constants(const SpanState& s)
-      : flat(_mm_set1_epi32(static_cast<int>(s.flat))),
-        texelOr(_mm_set1_epi32(static_cast<int>(s.texelOr))),
-        alphaOr(_mm_set1_epi32(static_cast<int>(s.alphaOr))),
-        tint(_mm_setr_epi16(Lane(s.tint, 0), Lane(s.tint, 1), Lane(s.tint, 2), Lane(s.tint, 3), Lane(s.tint, 0),
-                            Lane(s.tint, 1), Lane(s.tint, 2), Lane(s.tint, 3))),
-        depth(_mm_set1_epi16(static_cast<short>(s.depth))),
+inline __m128i PixelLanes(uint32_t argb) {
+  return _mm_setr_epi16(Lane(argb, 0), Lane(argb, 1), Lane(argb, 2), Lane(argb, 3), Lane(argb, 0), Lane(argb, 1),
+                        Lane(argb, 2), Lane(argb, 3));
+}
+
+// The span's depth against eight (SSE2: four) stored 16-bit depths.
+struct DepthConstants {
+  explicit DepthConstants(const SpanState& s)
+      : depth(_mm_set1_epi16(static_cast<short>(s.depth))),
         depthFlipped(_mm_set1_epi16(static_cast<short>(s.depth ^ 0x8000u))),
         passLess(_mm_set1_epi16(static_cast<short>(s.zPass & 1 ? -1 : 0))),
         passEqual(_mm_set1_epi16(static_cast<short>(s.zPass & 2 ? -1 : 0))),
         passGreater(_mm_set1_epi16(static_cast<short>(s.zPass & 4 ? -1 : 0))) {}
-  __m128i flat, texelOr, alphaOr, tint, depth, depthFlipped, passLess, passEqual, passGreater;
+  __m128i depth, depthFlipped, passLess, passEqual, passGreater;
 };
 
-// Mul255 on every 16-bit lane of values up to 255: a * b + 128 and its correction fit 16 bits.
+inline __m128i SelectSse2(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// Per 16-bit lane, all ones where the span's depth passes against the stored one, and in
+// written the stored depths after the pixels are drawn. Orders are compared signed after flipping
+// the top bits; depth <= stored is depth - stored saturating at 0, and min(depth, stored) is the
+// depth LESSEQUAL leaves.
+template <DepthTest kTest>
+inline __m128i DepthPasses(const DepthConstants& k, __m128i stored, __m128i& written) {
+  if constexpr (kTest == DepthTest::kLessEqual) {
+    const __m128i over = _mm_subs_epu16(k.depth, stored);
+    written = _mm_sub_epi16(k.depth, over);
+    return _mm_cmpeq_epi16(over, _mm_setzero_si128());
+  } else {
+    const __m128i flipped = _mm_xor_si128(stored, _mm_set1_epi16(static_cast<short>(0x8000)));
+    const __m128i less = _mm_and_si128(_mm_cmpgt_epi16(flipped, k.depthFlipped), k.passLess);
+    const __m128i equal = _mm_and_si128(_mm_cmpeq_epi16(stored, k.depth), k.passEqual);
+    const __m128i greater = _mm_and_si128(_mm_cmpgt_epi16(k.depthFlipped, flipped), k.passGreater);
+    const __m128i passes = _mm_or_si128(_mm_or_si128(less, equal), greater);
+    written = SelectSse2(passes, k.depth, stored);
+    return passes;
+  }
+}
+
+// x / 255 for every 16-bit lane: (x * 0x8081) >> 23 is exact for all x below 2^16. The scalar
+// code's (t + (t >> 8)) >> 8 for t = a * b + 128 and (x + 1 + (x >> 8)) >> 8 give the same
+// quotients as this for x = a * b + 127 and x (up to 255 * 255 + 127).
+inline __m128i Div255Sse2(__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(-32639)), 7); }
+
+// Mul255 on every 16-bit lane.
 inline __m128i Mul255Sse2(__m128i a, __m128i b) {
-  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return Div255Sse2(_mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(127)));
+}
+
+// Only the alpha, in the top byte of each 32-bit pixel, times alpha (in the low half of each
+// 32-bit lane).
+inline __m128i FadeSse2(__m128i pixels, __m128i alpha) {
+  const __m128i faded = Mul255Sse2(_mm_srli_epi32(pixels, 24), alpha);
+  return _mm_or_si128(_mm_and_si128(pixels, _mm_set1_epi32(0x00FFFFFF)), _mm_slli_epi32(faded, 24));
 }
 
 // BlendPacked with fs = the source alpha and fd = 255 - fs, on two pixels in 16-bit lanes.
 inline __m128i OverSse2(__m128i src, __m128i dst) {
   const __m128i fs = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
   const __m128i fd = _mm_sub_epi16(_mm_set1_epi16(255), fs);
-  const __m128i x =
-      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, fs), _mm_mullo_epi16(dst, fd)), _mm_set1_epi16(127));
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+  return Div255Sse2(
+      _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, fs), _mm_mullo_epi16(dst, fd)), _mm_set1_epi16(127)));
 }
 
-// Per 16-bit lane, all ones where the span's depth passes against the stored one.
-inline __m128i DepthPassesSse2(const Sse2Constants& k, __m128i stored) {
-  const __m128i flipped = _mm_xor_si128(stored, _mm_set1_epi16(static_cast<short>(0x8000)));
-  const __m128i less = _mm_and_si128(_mm_cmpgt_epi16(flipped, k.depthFlipped), k.passLess);
-  const __m128i equal = _mm_and_si128(_mm_cmpeq_epi16(stored, k.depth), k.passEqual);
-  const __m128i greater = _mm_and_si128(_mm_cmpgt_epi16(k.depthFlipped, flipped), k.passGreater);
-  return _mm_or_si128(_mm_or_si128(less, equal), greater);
-}
+struct Sse2Constants {
+  explicit Sse2Constants(const SpanState& s)
+      : flat(_mm_set1_epi32(static_cast<int>(s.flat))),
+        texelOr(_mm_set1_epi32(static_cast<int>(s.texelOr))),
+        alphaOr(_mm_set1_epi32(static_cast<int>(s.alphaOr))),
+        tint(PixelLanes(s.tint)),
+        tintAlpha(_mm_set1_epi32(static_cast<int>(s.tint >> 24))),
+        depths(s) {}
+  __m128i flat, texelOr, alphaOr, tint, tintAlpha;
+  DepthConstants depths;
+};
 
-inline __m128i SelectSse2(__m128i mask, __m128i a, __m128i b) {
-  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-}
-
-template <bool kTexels, bool kModulate, bool kOver, bool kDepth>
-inline void Step4(const SpanState& s, const Sse2Constants& k, uint32_t* color, uint16_t* depth,
-                  const uint32_t* texels) {
+template <Shape kShape>
+inline void Step4(const Sse2Constants& k, uint32_t* color, uint16_t* depth, const uint32_t* texels) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color));
-  __m128i out =
-      kTexels ? _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels)), k.texelOr) : k.flat;
-  if constexpr (kModulate || kOver) {
+  __m128i out = k.flat;
+  if constexpr (kShape.texels())
+    out = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels)), k.texelOr);
+  if constexpr (kShape.source == Source::kFadedTexels) out = FadeSse2(out, k.tintAlpha);
+  if constexpr (kShape.source == Source::kTintedTexels || kShape.over) {
     __m128i low = _mm_unpacklo_epi8(out, zero), high = _mm_unpackhi_epi8(out, zero);
-    if constexpr (kModulate) {
+    if constexpr (kShape.source == Source::kTintedTexels) {
       low = Mul255Sse2(low, k.tint);
       high = Mul255Sse2(high, k.tint);
     }
-    if constexpr (kOver) {
+    if constexpr (kShape.over) {
       const __m128i dst = _mm_or_si128(old, k.alphaOr);
       low = OverSse2(low, _mm_unpacklo_epi8(dst, zero));
       high = OverSse2(high, _mm_unpackhi_epi8(dst, zero));
@@ -83,14 +138,14 @@ inline void Step4(const SpanState& s, const Sse2Constants& k, uint32_t* color, u
     out = _mm_packus_epi16(low, high);
   }
   out = _mm_or_si128(out, k.alphaOr);
-  if constexpr (kDepth) {
+  if constexpr (kShape.depth()) {
     const __m128i stored = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth));
-    __m128i passes = _mm_set1_epi16(-1);
-    if (s.zTest) {
-      passes = DepthPassesSse2(k, stored);
+    __m128i written = k.depths.depth;
+    if constexpr (kShape.zTest != DepthTest::kNone) {
+      const __m128i passes = DepthPasses<kShape.zTest>(k.depths, stored, written);
       out = SelectSse2(_mm_unpacklo_epi16(passes, passes), out, old);
     }
-    if (s.zWrite) _mm_storel_epi64(reinterpret_cast<__m128i*>(depth), SelectSse2(passes, k.depth, stored));
+    if constexpr (kShape.zWrite) _mm_storel_epi64(reinterpret_cast<__m128i*>(depth), written);
   }
   _mm_storeu_si128(reinterpret_cast<__m128i*>(color), out);
 }
@@ -115,16 +170,16 @@ struct TailCopy {
   uint16_t depths[kWidth] = {};
 };
 
-template <bool kTexels, bool kModulate, bool kOver, bool kDepth>
+template <Shape kShape>
 void SpanSse2(const SpanState& s, uint32_t* color, uint16_t* depth, const uint32_t* texels, int count) {
   const Sse2Constants k(s);
   int i = 0;
   for (; i + 4 <= count; i += 4)
-    Step4<kTexels, kModulate, kOver, kDepth>(s, k, color + i, kDepth ? depth + i : nullptr,
-                                             kTexels ? texels + i : nullptr);
+    Step4<kShape>(k, color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr);
   if (i < count) {
-    TailCopy<4> tail(color + i, kDepth ? depth + i : nullptr, kTexels ? texels + i : nullptr, count - i);
-    Step4<kTexels, kModulate, kOver, kDepth>(s, k, tail.colors, tail.depths, tail.texelCopy);
+    TailCopy<4> tail(color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr,
+                     count - i);
+    Step4<kShape>(k, tail.colors, tail.depths, tail.texelCopy);
     tail.CopyBack();
   }
 }
@@ -134,118 +189,128 @@ struct Avx2Constants {
       : flat(_mm256_set1_epi32(static_cast<int>(s.flat))),
         texelOr(_mm256_set1_epi32(static_cast<int>(s.texelOr))),
         alphaOr(_mm256_set1_epi32(static_cast<int>(s.alphaOr))),
-        tint(_mm256_broadcastsi128_si256(_mm_setr_epi16(Lane(s.tint, 0), Lane(s.tint, 1), Lane(s.tint, 2),
-                                                        Lane(s.tint, 3), Lane(s.tint, 0), Lane(s.tint, 1),
-                                                        Lane(s.tint, 2), Lane(s.tint, 3)))),
+        tint(_mm256_broadcastsi128_si256(PixelLanes(s.tint))),
+        tintAlpha(_mm256_set1_epi32(static_cast<int>(s.tint >> 24))),
         depths(s) {}
-  __m256i flat, texelOr, alphaOr, tint;
-  Sse2Constants depths;  // eight 16-bit depths fill one SSE register
+  __m256i flat, texelOr, alphaOr, tint, tintAlpha;
+  DepthConstants depths;  // eight 16-bit depths fill one SSE register
 };
 
+[[gnu::target("avx2")]] inline __m256i Div255Avx2(__m256i x) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(-32639)), 7);
+}
+
 [[gnu::target("avx2")]] inline __m256i Mul255Avx2(__m256i a, __m256i b) {
-  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return Div255Avx2(_mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(127)));
 }
 
+[[gnu::target("avx2")]] inline __m256i FadeAvx2(__m256i pixels, __m256i alpha) {
+  const __m256i faded = Mul255Avx2(_mm256_srli_epi32(pixels, 24), alpha);
+  return _mm256_or_si256(_mm256_and_si256(pixels, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(faded, 24));
+}
+
+// BlendPacked with fs = the source alpha and fd = 255 - fs on eight pixels. Each 16-bit lane
+// pairs a channel of source and destination as signed bytes (c - 128) with the factors, so one
+// multiply-add gives s fs + d fd - 128 * 255 for the channel, which no sum saturates.
 [[gnu::target("avx2")]] inline __m256i OverAvx2(__m256i src, __m256i dst) {
-  const __m256i fs = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xFF), 0xFF);
-  const __m256i fd = _mm256_sub_epi16(_mm256_set1_epi16(255), fs);
-  const __m256i x = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(src, fs), _mm256_mullo_epi16(dst, fd)),
-                                     _mm256_set1_epi16(127));
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+  const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
+  const __m256i alphaBytes =
+      _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11,
+                       15, 15, 15, 15);
+  const __m256i fs = _mm256_shuffle_epi8(src, alphaBytes);
+  const __m256i fd = _mm256_xor_si256(fs, _mm256_set1_epi8(-1));  // 255 - fs
+  const __m256i s = _mm256_xor_si256(src, bias), d = _mm256_xor_si256(dst, bias);
+  const __m256i rounding = _mm256_set1_epi16(128 * 255 + 127);
+  const __m256i low = _mm256_add_epi16(
+      _mm256_maddubs_epi16(_mm256_unpacklo_epi8(fs, fd), _mm256_unpacklo_epi8(s, d)), rounding);
+  const __m256i high = _mm256_add_epi16(
+      _mm256_maddubs_epi16(_mm256_unpackhi_epi8(fs, fd), _mm256_unpackhi_epi8(s, d)), rounding);
+  return _mm256_packus_epi16(Div255Avx2(low), Div255Avx2(high));
 }
 
-template <bool kTexels, bool kModulate, bool kOver, bool kDepth>
-[[gnu::target("avx2")]] inline void Step8(const SpanState& s, const Avx2Constants& k, uint32_t* color,
-                                          uint16_t* depth, const uint32_t* texels) {
-  const __m256i zero = _mm256_setzero_si256();
+template <Shape kShape>
+[[gnu::target("avx2")]] inline void Step8(const Avx2Constants& k, uint32_t* color, uint16_t* depth,
+                                          const uint32_t* texels) {
   const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(color));
-  __m256i out =
-      kTexels ? _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels)), k.texelOr) : k.flat;
-  if constexpr (kModulate || kOver) {
+  __m256i out = k.flat;
+  if constexpr (kShape.texels())
+    out = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels)), k.texelOr);
+  if constexpr (kShape.source == Source::kFadedTexels) out = FadeAvx2(out, k.tintAlpha);
+  if constexpr (kShape.source == Source::kTintedTexels) {
     // Within each 128-bit half: pixels 0, 1 low and 2, 3 high; packing puts them back in order.
-    __m256i low = _mm256_unpacklo_epi8(out, zero), high = _mm256_unpackhi_epi8(out, zero);
-    if constexpr (kModulate) {
-      low = Mul255Avx2(low, k.tint);
-      high = Mul255Avx2(high, k.tint);
-    }
-    if constexpr (kOver) {
-      const __m256i dst = _mm256_or_si256(old, k.alphaOr);
-      low = OverAvx2(low, _mm256_unpacklo_epi8(dst, zero));
-      high = OverAvx2(high, _mm256_unpackhi_epi8(dst, zero));
-    }
-    out = _mm256_packus_epi16(low, high);
+    const __m256i zero = _mm256_setzero_si256();
+    out = _mm256_packus_epi16(Mul255Avx2(_mm256_unpacklo_epi8(out, zero), k.tint),
+                              Mul255Avx2(_mm256_unpackhi_epi8(out, zero), k.tint));
   }
+  if constexpr (kShape.over) out = OverAvx2(out, _mm256_or_si256(old, k.alphaOr));
   out = _mm256_or_si256(out, k.alphaOr);
-  if constexpr (kDepth) {
+  if constexpr (kShape.depth()) {
     const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth));
-    __m128i passes = _mm_set1_epi16(-1);
-    if (s.zTest) {
-      passes = DepthPassesSse2(k.depths, stored);
+    __m128i written = k.depths.depth;
+    if constexpr (kShape.zTest != DepthTest::kNone) {
+      const __m128i passes = DepthPasses<kShape.zTest>(k.depths, stored, written);
       out = _mm256_blendv_epi8(old, out, _mm256_cvtepi16_epi32(passes));
     }
-    if (s.zWrite)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(depth), _mm_blendv_epi8(stored, k.depths.depth, passes));
+    if constexpr (kShape.zWrite) _mm_storeu_si128(reinterpret_cast<__m128i*>(depth), written);
   }
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(color), out);
 }
 
-template <bool kTexels, bool kModulate, bool kOver, bool kDepth>
+template <Shape kShape>
 [[gnu::target("avx2")]] void SpanAvx2(const SpanState& s, uint32_t* color, uint16_t* depth, const uint32_t* texels,
                                       int count) {
   const Avx2Constants k(s);
   int i = 0;
   for (; i + 8 <= count; i += 8)
-    Step8<kTexels, kModulate, kOver, kDepth>(s, k, color + i, kDepth ? depth + i : nullptr,
-                                             kTexels ? texels + i : nullptr);
+    Step8<kShape>(k, color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr);
   if (i < count) {
-    TailCopy<8> tail(color + i, kDepth ? depth + i : nullptr, kTexels ? texels + i : nullptr, count - i);
-    Step8<kTexels, kModulate, kOver, kDepth>(s, k, tail.colors, tail.depths, tail.texelCopy);
+    TailCopy<8> tail(color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr,
+                     count - i);
+    Step8<kShape>(k, tail.colors, tail.depths, tail.texelCopy);
     tail.CopyBack();
   }
 }
 
 using Kernel = void (*)(const SpanState&, uint32_t*, uint16_t*, const uint32_t*, int);
 
-// Indexed by source (0 flat, 1 texels, 2 modulated texels), blend and depth.
-template <bool kAvx2, int kSource, bool kOver, bool kDepth>
-constexpr Kernel KernelFor() {
-  constexpr bool texels = kSource > 0, modulate = kSource == 2;
+// Shape number: bit 0 the z write, bit 1 the blend, then 3 z tests, then 4 sources.
+constexpr int kShapes = 48;
+
+constexpr Shape ShapeOf(int n) {
+  return {static_cast<Source>(n / 12), (n & 2) != 0, static_cast<DepthTest>(n / 4 % 3), (n & 1) != 0};
+}
+
+constexpr int ShapeNumber(Source source, bool over, DepthTest zTest, bool zWrite) {
+  return static_cast<int>(source) * 12 + static_cast<int>(zTest) * 4 + (over ? 2 : 0) + (zWrite ? 1 : 0);
+}
+
+template <bool kAvx2, int... kN>
+constexpr std::array<Kernel, kShapes> KernelTable(std::integer_sequence<int, kN...>) {
   if constexpr (kAvx2)
-    return &SpanAvx2<texels, modulate, kOver, kDepth>;
+    return {&SpanAvx2<ShapeOf(kN)>...};
   else
-    return &SpanSse2<texels, modulate, kOver, kDepth>;
+    return {&SpanSse2<ShapeOf(kN)>...};
 }
 
-template <bool kAvx2, int kSource>
-constexpr Kernel KernelFor(bool over, bool depth) {
-  return over ? (depth ? KernelFor<kAvx2, kSource, true, true>() : KernelFor<kAvx2, kSource, true, false>())
-              : (depth ? KernelFor<kAvx2, kSource, false, true>() : KernelFor<kAvx2, kSource, false, false>());
-}
-
-template <bool kAvx2>
-Kernel KernelFor(int source, bool over, bool depth) {
-  switch (source) {
-    case 0:
-      return KernelFor<kAvx2, 0>(over, depth);
-    case 1:
-      return KernelFor<kAvx2, 1>(over, depth);
-    default:
-      return KernelFor<kAvx2, 2>(over, depth);
-  }
-}
+constexpr std::array<Kernel, kShapes> kSse2Kernels = KernelTable<false>(std::make_integer_sequence<int, kShapes>());
+constexpr std::array<Kernel, kShapes> kAvx2Kernels = KernelTable<true>(std::make_integer_sequence<int, kShapes>());
 
 }  // namespace
 
 void ShadeSpanPixels(const SpanState& state, uint32_t* colorRow, uint16_t* depthRow, const uint32_t* texels,
                      int count) {
   if (count <= 0) return;
-  const int source = !texels ? 0 : state.modulate ? 2 : 1;
-  const bool depth = depthRow && (state.zTest || state.zWrite);
-  const Kernel kernel = g_avx2Allowed.load(std::memory_order_relaxed) && HasAvx2()
-                            ? KernelFor<true>(source, state.over, depth)
-                            : KernelFor<false>(source, state.over, depth);
-  kernel(state, colorRow, depth ? depthRow : nullptr, texels, count);
+  Source source = Source::kFlat;
+  if (texels)
+    source = !state.modulate                        ? Source::kTexels
+             : (state.tint & 0x00FFFFFFu) == 0x00FFFFFFu ? Source::kFadedTexels
+                                                    : Source::kTintedTexels;
+  const DepthTest zTest = !depthRow || !state.zTest ? DepthTest::kNone
+                          : state.zPass == 3        ? DepthTest::kLessEqual
+                                                    : DepthTest::kTable;
+  const int shape = ShapeNumber(source, state.over, zTest, depthRow && state.zWrite);
+  const bool avx2 = g_avx2Allowed.load(std::memory_order_relaxed) && HasAvx2();
+  (avx2 ? kAvx2Kernels : kSse2Kernels)[static_cast<size_t>(shape)](state, colorRow, depthRow, texels, count);
 }
 
 void SetSpanKernelsAvx2(bool enabled) { g_avx2Allowed = enabled; }
