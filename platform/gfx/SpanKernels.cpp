@@ -150,18 +150,34 @@ inline void Step4(const Sse2Constants& k, uint32_t* color, uint16_t* depth, cons
   _mm_storeu_si128(reinterpret_cast<__m128i*>(color), out);
 }
 
+// n < 8 elements in pieces of 4, 2 and 1: plain moves, not a library call.
+template <typename T>
+inline void CopyFew(T* to, const T* from, size_t n) {
+  size_t i = 0;
+  if (n & 4) {
+    std::memcpy(to, from, 4 * sizeof(T));
+    i = 4;
+  }
+  if (n & 2) {
+    std::memcpy(to + i, from + i, 2 * sizeof(T));
+    i += 2;
+  }
+  if (n & 1) std::memcpy(to + i, from + i, sizeof(T));
+}
+
 // The last pixels of a span, fewer than a step takes, copied out for one whole step and back.
 template <int kWidth>
 struct TailCopy {
+  static_assert(kWidth <= 8);
   TailCopy(uint32_t* color, uint16_t* depth, const uint32_t* texels, int count)
       : color(color), depth(depth), n(static_cast<size_t>(count)) {
-    std::memcpy(colors, color, n * sizeof(uint32_t));
-    if (texels) std::memcpy(texelCopy, texels, n * sizeof(uint32_t));
-    if (depth) std::memcpy(depths, depth, n * sizeof(uint16_t));
+    CopyFew(colors, color, n);
+    if (texels) CopyFew(texelCopy, texels, n);
+    if (depth) CopyFew(depths, depth, n);
   }
   void CopyBack() const {
-    std::memcpy(color, colors, n * sizeof(uint32_t));
-    if (depth) std::memcpy(depth, depths, n * sizeof(uint16_t));
+    CopyFew(color, colors, n);
+    if (depth) CopyFew(depth, depths, n);
   }
   uint32_t* color;
   uint16_t* depth;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/Gfx.h"
+#include "platform/gfx/SpanKernels.h"
 #include "tests/platform/GfxFixture.h"
 
 namespace velune_test {
@@ -31,6 +32,7 @@ struct StateCase {
   TextureOp colorOp = TextureOp::Modulate, alphaOp = TextureOp::Modulate;
   Arg colorArg1 = Arg::Texture, colorArg2 = Arg::Diffuse;
   uint32_t diffuse = 0xFFFFFFFFu;  // the colour of half the rectangles
+  bool textureTarget = false;      // an A8R8G8B8 texture as the target, else the X8R8G8B8 back buffer
 };
 
 void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
@@ -184,6 +186,67 @@ std::vector<StateCase> Cases() {
   c.colorArg2 = Arg::Texture;
   c.diffuse = 0xC0408020u;
   cases.push_back(c);
+  // Long runs of contiguous texels for the span kernels: texture widths that binary fractions hold
+  // and that they do not, by the sprites' states, faded, tinted and opaque.
+  struct Wide {
+    const char* name;
+    int width, height;
+    Format format;
+    Filter filter;
+  };
+  const Wide wides[] = {{"Wide", 256, 64, Format::A8R8G8B8, Filter::Linear},
+                        {"WideX8", 128, 32, Format::X8R8G8B8, Filter::Point},
+                        {"WideNonPowerOfTwo", 200, 150, Format::A8R8G8B8, Filter::Linear},
+                        {"WideNonPowerOfTwoPoint", 100, 30, Format::A8R8G8B8, Filter::Point}};
+  const Tint wideTints[] = {{"White", 0xFFFFFFFFu}, {"Faded", 0xC0FFFFFFu}, {"Tinted", 0xA0FF4080u}};
+  for (const Wide& w : wides)
+    for (const Tint& t : wideTints)
+      for (const Blending& b : {blends[0], blends[4]}) {
+        c = Case(std::string(w.name) + t.name + b.name);
+        c.textureWidth = w.width;
+        c.textureHeight = w.height;
+        c.textureFormat = w.format;
+        c.filter = w.filter;
+        c.diffuse = t.diffuse;
+        c.blend = b.blend;
+        c.src = b.src;
+        c.dest = b.dest;
+        cases.push_back(c);
+      }
+  // Every depth test, on the kernels' flat and texel spans.
+  struct DepthFunc {
+    const char* name;
+    Cmp func;
+  };
+  const DepthFunc depthFuncs[] = {{"Never", Cmp::Never},     {"Less", Cmp::Less},
+                                  {"Equal", Cmp::Equal},     {"NotEqual", Cmp::NotEqual},
+                                  {"GreaterEqual", Cmp::GreaterEqual}, {"Always", Cmp::Always}};
+  for (const DepthFunc& d : depthFuncs)
+    for (bool textured : {true, false}) {
+      c = Case(std::string(textured ? "WideDepth" : "FlatDepth") + d.name);
+      c.zFunc = d.func;
+      c.diffuse = 0xC0FFFFFFu;
+      if (textured) {
+        c.textureWidth = 200;
+        c.textureHeight = 150;
+      } else {
+        c.textureWidth = 0;
+      }
+      cases.push_back(c);
+    }
+  // The same on a target with its own alpha.
+  const size_t onBackBuffer = cases.size();
+  for (size_t i = 0; i < onBackBuffer; ++i) {
+    const std::string& name = cases[i].name;
+    if (name == "SpriteStates" || name == "Point" || name == "NoBlend" || name == "NoDepth" ||
+        name == "DepthGreater" || name == "Untextured" || name.rfind("Wide", 0) == 0 ||
+        name.find("C0") != std::string::npos) {
+      c = cases[i];
+      c.name += "OnTexture";
+      c.textureTarget = true;
+      cases.push_back(c);
+    }
+  }
   return cases;
 }
 
@@ -241,7 +304,8 @@ class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<Sta
     for (int i = 0; i < 300; ++i) {
       const float x = static_cast<float>(pick(840) - 20) + positions[pick(6)];
       const float y = static_cast<float>(pick(640) - 20) + positions[pick(6)];
-      const float w = static_cast<float>(1 + pick(40)), h = static_cast<float>(1 + pick(40));
+      // Some wide rectangles for long spans.
+      const float w = static_cast<float>(1 + pick(pick(8) == 0 ? 300 : 40)), h = static_cast<float>(1 + pick(40));
       const float su = steps[pick(8)] / static_cast<float>(tw), sv = steps[pick(8)] / static_cast<float>(th);
       float u0 = static_cast<float>(pick(2 * tw) - tw) / static_cast<float>(tw);
       float v0 = static_cast<float>(pick(2 * th) - th) / static_cast<float>(th);
@@ -305,32 +369,60 @@ TEST_P(GfxFastPathTest, EqualsGenericPath) {
   Texture* texture = c.textureWidth ? MakeAnyTexture(c, texels) : nullptr;
   Surface* depth = nullptr;
   ASSERT_EQ(device->GetDepthStencilSurface(&depth), kOk);
+  Texture* targetTexture = nullptr;
+  Surface* target = nullptr;
+  if (c.textureTarget) {
+    ASSERT_EQ(device->CreateTexture(800, 600, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, &targetTexture),
+              kOk);
+    ASSERT_EQ(targetTexture->GetSurfaceLevel(0, &target), kOk);
+    ASSERT_EQ(device->SetRenderTarget(0, target), kOk);
+  } else {
+    ASSERT_EQ(device->GetRenderTarget(0, &target), kOk);
+  }
+  // A translucent clear colour where the target keeps alpha, so that blends read it.
+  const uint32_t clearColor = c.textureTarget ? 0x80203040u : 0xFF203040u;
 
-  std::vector<uint32_t> colors[2], depths[2];
-  for (int pass = 0; pass < 2; ++pass) {
+  // Pass 0 the generic path; 1 and 2 the fast paths with the span kernels on AVX2 (where the
+  // processor has it) and on SSE2.
+  constexpr int kPasses = 3;
+  std::vector<uint32_t> colors[kPasses], depths[kPasses];
+  for (int pass = 0; pass < kPasses; ++pass) {
     GfxTestHooks hooks;
-    hooks.rectangleFastPath = pass == 0;
+    hooks.rectangleFastPath = pass != 0;
     SetGfxTestHooks(hooks);
+    SetSpanKernelsAvx2(pass == 1);
     UseStates(c);
     device->SetTexture(0, texture);
-    device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF203040u, 0.6f, 0);
+    device->Clear(0, nullptr, kClearTarget | kClearZBuffer, clearColor, 0.6f, 0);
     device->BeginScene();
     std::mt19937 random(777);
     DrawScene(c, random);
     device->EndScene();
-    colors[pass] = BackBuffer();
+    colors[pass] = ReadSurfacePixels(target);
     depths[pass] = ReadSurfacePixels(depth);
   }
   SetGfxTestHooks({});
-  size_t differing = 0, drawn = 0;
-  for (size_t i = 0; i < colors[0].size(); ++i) {
-    differing += colors[0][i] != colors[1][i];
-    drawn += colors[1][i] != 0xFF203040u || depths[1][i] != depths[1][0];
+  SetSpanKernelsAvx2(true);
+  size_t drawn = 0;
+  for (size_t i = 0; i < colors[0].size(); ++i) drawn += colors[0][i] != clearColor || depths[0][i] != depths[0][0];
+  if (c.zFunc != Cmp::Never) {
+    EXPECT_GT(drawn, colors[0].size() / 40);  // the scene is not empty
   }
-  EXPECT_EQ(differing, 0u);
-  EXPECT_EQ(depths[0], depths[1]);
-  EXPECT_GT(drawn, colors[0].size() / 40);  // the scene is not empty
+  for (int pass = 1; pass < kPasses; ++pass) {
+    size_t differing = 0;
+    for (size_t i = 0; i < colors[0].size(); ++i) differing += colors[pass][i] != colors[0][i];
+    EXPECT_EQ(differing, 0u) << "pass " << pass;
+    EXPECT_EQ(depths[pass], depths[0]) << "pass " << pass;
+  }
   device->SetTexture(0, nullptr);
+  if (c.textureTarget) {
+    Surface* backBuffer = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, 0, &backBuffer), kOk);
+    device->SetRenderTarget(0, backBuffer);
+    backBuffer->Release();
+    targetTexture->Release();
+  }
+  target->Release();
   depth->Release();
   if (texture) texture->Release();
 }
