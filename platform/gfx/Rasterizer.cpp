@@ -745,22 +745,31 @@ void ShadeSimpleSpan(const PixelPipeline& p, const Sampler& sampler, uint32_t* c
                             CompareMask(p.zFunc));
 }
 
-// The span kernels' states for ShadeSimpleSpan's pixels, false for blends they do not take or a
-// texture that is the target itself (its texels change as the span is written).
-bool SpanKernelState(const PixelPipeline& p, const Sampler& sampler, SpanColor color, uint32_t depth, uint32_t flatSrc,
-                     const Rgba& diffuse, SpanState& k) {
-  if ((p.blend && !IsSrcAlphaOver(p)) || (color != SpanColor::kFlat && sampler.texture == p.target)) return false;
-  k.flat = flatSrc;
+// The span kernels' state for the simple spans of a triangle PlanAffineSpans planned, but for the
+// depth, which each span sets. Not usable for blends they do not take or a texture that is the
+// target itself (its texels change as the span is written).
+struct SpanKernel {
+  bool usable = false;
+  SpanState state;
+  SpanKernelFunction run = nullptr;
+};
+
+SpanKernel PlanSpanKernel(const PixelPipeline& p, const Sampler& sampler, const AffineSpans& a) {
+  SpanKernel kernel;
+  if ((p.blend && !IsSrcAlphaOver(p)) || (a.texturing && sampler.texture == p.target)) return kernel;
+  SpanState& k = kernel.state;
+  k.flat = a.flatSrc;
   k.texelOr = sampler.opaque32 ? 0xFF000000u : 0;
-  k.modulate = color == SpanColor::kTintedTexel;
-  k.tint = diffuse.a << 24 | diffuse.r << 16 | diffuse.g << 8 | diffuse.b;
+  k.modulate = !a.modulateTextureByWhite;
+  k.tint = a.diffuse.a << 24 | a.diffuse.r << 16 | a.diffuse.g << 8 | a.diffuse.b;
   k.over = p.blend;
   k.alphaOr = p.target->format == Format::A8R8G8B8 ? 0 : 0xFF000000u;
   k.zTest = p.zTest;
   k.zPass = CompareMask(p.zFunc).bits;
   k.zWrite = p.zWrite;
-  k.depth = static_cast<uint16_t>(depth);
-  return true;
+  kernel.run = SelectSpanKernel(k, a.texturing, p.depth != nullptr);
+  kernel.usable = true;
+  return kernel;
 }
 
 // Shorter runs of texels cost the kernels more than the scalar loop.
@@ -770,14 +779,15 @@ constexpr int kMinKernelRun = 4;
 // kernels. runAt(px) is the number of pixels from px on that read the texels from columnOf(px)
 // one after another, 0 for the border.
 template <SpanColor kColor, typename Column, typename Run>
-void ShadeSimpleSpanRuns(const PixelPipeline& p, const Sampler& sampler, uint32_t* colorRow, uint16_t* depthRow,
-                         int first, int last, uint32_t depth, uint32_t flatSrc, const Rgba& diffuse,
-                         const uint32_t* texelRow, Column columnOf, Run runAt) {
-  SpanState k;
-  if (!SpanKernelState(p, sampler, kColor, depth, flatSrc, diffuse, k)) {
+void ShadeSimpleSpanRuns(const PixelPipeline& p, const Sampler& sampler, const SpanKernel& kernel, uint32_t* colorRow,
+                         uint16_t* depthRow, int first, int last, uint32_t depth, uint32_t flatSrc,
+                         const Rgba& diffuse, const uint32_t* texelRow, Column columnOf, Run runAt) {
+  if (!kernel.usable) {
     ShadeSimpleSpan<kColor>(p, sampler, colorRow, depthRow, first, last, depth, flatSrc, diffuse, texelRow, columnOf);
     return;
   }
+  SpanState k = kernel.state;
+  k.depth = static_cast<uint16_t>(depth);
   int scalarFrom = first;
   for (int px = first; px <= last;) {
     const int run = std::min(runAt(px), last - px + 1);
@@ -788,8 +798,8 @@ void ShadeSimpleSpanRuns(const PixelPipeline& p, const Sampler& sampler, uint32_
     if (scalarFrom < px)
       ShadeSimpleSpan<kColor>(p, sampler, colorRow, depthRow, scalarFrom, px - 1, depth, flatSrc, diffuse, texelRow,
                               columnOf);
-    ShadeSpanPixels(k, colorRow + px, depthRow ? depthRow + px : nullptr,
-                    kColor == SpanColor::kFlat ? nullptr : texelRow + columnOf(px), run);
+    kernel.run(k, colorRow + px, depthRow ? depthRow + px : nullptr,
+               kColor == SpanColor::kFlat ? nullptr : texelRow + columnOf(px), run);
     px += run;
     scalarFrom = px;
   }
@@ -800,37 +810,133 @@ void ShadeSimpleSpanRuns(const PixelPipeline& p, const Sampler& sampler, uint32_
 
 // ShadeSimpleSpanRuns for a texture row modulated by a flat diffuse colour.
 template <typename Column, typename Run>
-void ShadeTexelSpan(const PixelPipeline& p, const AffineSpans& a, const Sampler& sampler, uint32_t* colorRow,
-                    uint16_t* depthRow, int first, int last, uint32_t depth, const uint32_t* texelRow,
-                    Column columnOf, Run runAt) {
+void ShadeTexelSpan(const PixelPipeline& p, const AffineSpans& a, const Sampler& sampler, const SpanKernel& kernel,
+                    uint32_t* colorRow, uint16_t* depthRow, int first, int last, uint32_t depth,
+                    const uint32_t* texelRow, Column columnOf, Run runAt) {
   if (a.modulateTextureByWhite)
-    ShadeSimpleSpanRuns<SpanColor::kTexel>(p, sampler, colorRow, depthRow, first, last, depth, a.flatSrc, a.diffuse,
-                                           texelRow, columnOf, runAt);
+    ShadeSimpleSpanRuns<SpanColor::kTexel>(p, sampler, kernel, colorRow, depthRow, first, last, depth, a.flatSrc,
+                                           a.diffuse, texelRow, columnOf, runAt);
   else
-    ShadeSimpleSpanRuns<SpanColor::kTintedTexel>(p, sampler, colorRow, depthRow, first, last, depth, a.flatSrc,
-                                                 a.diffuse, texelRow, columnOf, runAt);
+    ShadeSimpleSpanRuns<SpanColor::kTintedTexel>(p, sampler, kernel, colorRow, depthRow, first, last, depth,
+                                                 a.flatSrc, a.diffuse, texelRow, columnOf, runAt);
+}
+
+// The texel columns of a triangle's pixels for ShadeTexelColumnSpan, and their runs of
+// contiguous texels. When the columns do not change from row to row they are taken once for all
+// the triangle's columns.
+struct TexelColumns {
+  bool planned = false, everyRow = false;
+  int from = 0;              // the pixel column of columns[0]
+  std::vector<int> columns;  // AddressU's column, -1 for the border
+  std::vector<int> runs;     // how many columns from here on step by one texel
+
+  // False when a pixel's texel coordinate is off the texel centres under LINEAR.
+  bool Take(const Setup& s, const Sampler& sampler, bool centre, double uBase, int first, int last) {
+    from = first;
+    const size_t n = static_cast<size_t>(last - first + 1);
+    columns.resize(n);
+    runs.resize(n);
+    for (int px = first; px <= last; ++px) {
+      const int64_t fu = TexelFixed(uBase + s.attr[kU].ax * static_cast<double>(px - s.rx), sampler.width, centre);
+      if (centre && (fu & 255) != 0) return false;
+      columns[static_cast<size_t>(px - first)] = AddressU(sampler, fu >> 8);
+    }
+    for (size_t i = n; i-- > 0;)
+      runs[i] = columns[i] < 0 ? 0 : i + 1 < n && columns[i + 1] == columns[i] + 1 ? runs[i + 1] + 1 : 1;
+    return true;
+  }
+};
+
+// What the spans of one triangle of a rectangle share from row to row, taken on first use.
+struct TriangleSpans {
+  const SpanKernel& Kernel(const PixelPipeline& p, const Sampler& sampler, const AffineSpans& a) {
+    if (!kernelPlanned) {
+      kernel = PlanSpanKernel(p, sampler, a);
+      kernelPlanned = true;
+    }
+    return kernel;
+  }
+  bool kernelPlanned = false;
+  SpanKernel kernel;
+  TexelColumns columns;
+};
+
+// Rows of a small rectangle each start on cache lines that no prefetcher sees coming: asks for
+// the lines of the rows ahead, all of them on a triangle's first row.
+void PrefetchRowsAhead(const PixelPipeline& p, int py, int first, int last, int firstRow, int lastRow) {
+  constexpr int kAhead = 4;
+  const int to = std::min(py + kAhead, lastRow);
+  for (int y = py == firstRow ? py + 1 : to; y <= to; ++y) {
+    const uint32_t* colorRow = p.target->Row32(y);
+    __builtin_prefetch(colorRow + first, 1);
+    __builtin_prefetch(colorRow + last, 1);
+    if (p.depth) {
+      const uint16_t* depthRow = p.depth->Row16(y);
+      __builtin_prefetch(depthRow + first, 1);
+      __builtin_prefetch(depthRow + last, 1);
+    }
+  }
+}
+
+// ShadeAffineSpan's simple spans: one flat colour, or nearest texels along one texture row
+// modulated by the diffuse colour, under the span's one depth. False, with nothing drawn, for
+// others.
+[[gnu::always_inline]] inline bool ShadeSimpleAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& a,
+                                                         const Sampler& sampler, const SpanKernel& kernel, int py,
+                                                         int first, int last, uint32_t depth) {
+  if (!a.simple) return false;
+  uint32_t* colorRow = p.target->Row32(py);
+  uint16_t* depthRow = p.depth ? p.depth->Row16(py) : nullptr;
+  if (!a.texturing) {
+    ShadeSimpleSpanRuns<SpanColor::kFlat>(p, sampler, kernel, colorRow, depthRow, first, last, depth, a.flatSrc,
+                                          a.diffuse, nullptr, [](int) { return 0; },
+                                          [last](int px) { return last - px + 1; });
+    return true;
+  }
+  if (!a.modulateTextureByDiffuse || a.v.ax != 0 || !sampler.direct32) return false;
+  // TexelFixed as integer steps: t * size * 256 - 128 + 0.5 for LINEAR, t * size * 256 + 0.5 else.
+  const int64_t offset = a.filter == Filter::Linear ? -(128 << 12) + (1 << 11) : (1 << 11);
+  const int64_t row = py - s.ry, du = a.u.ax;
+  const int64_t tu = a.u.c + a.u.ay * row + du * (first - s.rx) + offset, tv = a.v.c + a.v.ay * row + offset;
+  // LINEAR on every texel's centre reads the texel alone, as POINT does.
+  constexpr int64_t kTexelFraction = (1 << 20) - (1 << 12);
+  if (a.filter == Filter::Linear && ((tu & kTexelFraction) != 0 || (tv & kTexelFraction) != 0 ||
+                                     (du & kTexelFraction) != 0))
+    return false;
+  const int y = AddressV(sampler, tv >> 20);
+  if (y < 0) return false;
+  const uint32_t* texelRow = reinterpret_cast<const uint32_t*>(sampler.texture->Row(y));
+  const auto columnOf = [&sampler, tu, du, first](int px) { return AddressU(sampler, (tu + du * (px - first)) >> 20); };
+  // A texel a pixel: the texels inside the texture, and each of wrapping's repeats, are runs.
+  const bool wrap = sampler.addressU == Address::Wrap, oneToOne = du == 1 << 20;
+  const int64_t u0 = tu >> 20;
+  ShadeTexelSpan(p, a, sampler, kernel, colorRow, depthRow, first, last, depth, texelRow, columnOf,
+                 [&sampler, wrap, oneToOne, u0, first](int px) {
+                   if (!oneToOne) return 0;
+                   const int64_t u = u0 + (px - first);
+                   if (u >= 0 && u < sampler.width) return static_cast<int>(sampler.width - u);
+                   return wrap ? sampler.width - AddressU(sampler, u) : 0;
+                 });
+  return true;
 }
 
 // ShadeSpan for a triangle PlanAffineSpans found usable: the same pixels, with the texture
 // coordinates stepped in integers and the colour and depth taken once where they are constant.
-void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler, int py,
-                     int first, int last) {
+void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler,
+                     TriangleSpans& spans, int py, int first, int last) {
   if (first > last) return;
+  PrefetchRowsAhead(p, py, first, last, s.rowMin, s.rowMax);
   const double row = py - s.ry;
   const double zBase = s.z.c + s.z.ay * row;
   const uint32_t spanDepth = QuantizeDepth(zBase);  // z + 0 * dx is z
+  if (!a.texturing && !a.flatPasses) return;
+  if (ShadeSimpleAffineSpan(p, s, a, sampler, spans.Kernel(p, sampler, a), py, first, last, spanDepth)) return;
   const bool targetHasAlpha = p.target->format == Format::A8R8G8B8;
   uint32_t* colorRow = p.target->Row32(py);
   uint16_t* depthRow = p.depth ? p.depth->Row16(py) : nullptr;
   const bool zTest = depthRow && p.zTest, zWrite = depthRow && p.zWrite, flatDepth = a.flatDepth;
   const bool texturing = a.texturing;
   const uint32_t flatSrc = a.flatSrc;
-  if (!texturing && !a.flatPasses) return;
-  if (a.simple && !texturing) {
-    ShadeSimpleSpanRuns<SpanColor::kFlat>(p, sampler, colorRow, depthRow, first, last, spanDepth, flatSrc, a.diffuse,
-                                          nullptr, [](int) { return 0; }, [last](int px) { return last - px + 1; });
-    return;
-  }
 
   // TexelFixed as integer steps: t * size * 256 - 128 + 0.5 for LINEAR, t * size * 256 + 0.5 else.
   const int64_t offset = a.filter == Filter::Linear ? -(128 << 12) + (1 << 11) : (1 << 11);
@@ -847,21 +953,6 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   if (texturing && nearest && a.v.ax == 0 && sampler.direct32) {
     const int y = AddressV(sampler, tv >> 20);
     if (y >= 0) texelRow = reinterpret_cast<const uint32_t*>(sampler.texture->Row(y));
-  }
-  if (a.simple && texelRow && a.modulateTextureByDiffuse) {
-    const int64_t du = a.u.ax;
-    const auto columnOf = [&sampler, tu, du, first](int px) { return AddressU(sampler, (tu + du * (px - first)) >> 20); };
-    // A texel a pixel: the texels inside the texture, and each of wrapping's repeats, are runs.
-    const bool wrap = sampler.addressU == Address::Wrap, oneToOne = du == 1 << 20;
-    const int64_t u0 = tu >> 20;
-    ShadeTexelSpan(p, a, sampler, colorRow, depthRow, first, last, spanDepth, texelRow, columnOf,
-                   [&sampler, wrap, oneToOne, u0, first](int px) {
-                     if (!oneToOne) return 0;
-                     const int64_t u = u0 + (px - first);
-                     if (u >= 0 && u < sampler.width) return static_cast<int>(sampler.width - u);
-                     return wrap ? sampler.width - AddressU(sampler, u) : 0;
-                   });
-    return;
   }
   const CompareMask zPasses(p.zFunc);
   const bool srcAlphaOver = IsSrcAlphaOver(p), alphaTest = p.alphaTest;
@@ -902,37 +993,53 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   }
 }
 
-// The texel columns of a triangle's pixels for ShadeTexelColumnSpan, and their runs of
-// contiguous texels. When the columns do not change from row to row they are taken once for all
-// the triangle's columns.
-struct TexelColumns {
-  bool planned = false, everyRow = false;
-  int from = 0;              // the pixel column of columns[0]
-  std::vector<int> columns;  // AddressU's column, -1 for the border
-  std::vector<int> runs;     // how many columns from here on step by one texel
-
-  // False when a pixel's texel coordinate is off the texel centres under LINEAR.
-  bool Take(const Setup& s, const Sampler& sampler, bool centre, double uBase, int first, int last) {
-    from = first;
-    const size_t n = static_cast<size_t>(last - first + 1);
-    columns.resize(n);
-    runs.resize(n);
-    for (int px = first; px <= last; ++px) {
-      const int64_t fu = TexelFixed(uBase + s.attr[kU].ax * static_cast<double>(px - s.rx), sampler.width, centre);
-      if (centre && (fu & 255) != 0) return false;
-      columns[static_cast<size_t>(px - first)] = AddressU(sampler, fu >> 8);
+// ShadeAffineSpan on the rows r0..r1 of a rectangle, columns first..last on each, with what the
+// rows share taken once. Tiles and sprites drawn a texel a pixel from inside the texture, and
+// flat rectangles, go to the span kernels row by row directly.
+void ShadeAffineRows(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler,
+                     TriangleSpans& spans, int r0, int r1, int first, int last) {
+  if (first > last || (!a.texturing && !a.flatPasses)) return;
+  const SpanKernel& kernel = spans.Kernel(p, sampler, a);
+  const bool direct = kernel.usable && a.simple;
+  const bool flat = direct && !a.texturing;
+  const bool texelRun = direct && a.texturing && a.modulateTextureByDiffuse && a.v.ax == 0 && sampler.direct32 &&
+                        a.u.ax == 1 << 20;
+  // TexelFixed as integer steps, as ShadeSimpleAffineSpan takes them.
+  const bool linear = a.filter == Filter::Linear;
+  const int64_t offset = linear ? -(128 << 12) + (1 << 11) : (1 << 11);
+  constexpr int64_t kTexelFraction = (1 << 20) - (1 << 12);
+  const int count = last - first + 1;
+  SpanState state = kernel.state;
+  for (int py = r0; py <= r1; ++py) {
+    PrefetchRowsAhead(p, py, first, last, r0, r1);
+    const uint32_t depth = QuantizeDepth(s.z.c + s.z.ay * (py - s.ry));  // z + 0 * dx is z
+    uint32_t* colorRow = p.target->Row32(py) + first;
+    uint16_t* depthRow = p.depth ? p.depth->Row16(py) + first : nullptr;
+    state.depth = static_cast<uint16_t>(depth);
+    if (flat) {
+      kernel.run(state, colorRow, depthRow, nullptr, count);
+      continue;
     }
-    for (size_t i = n; i-- > 0;)
-      runs[i] = columns[i] < 0 ? 0 : i + 1 < n && columns[i + 1] == columns[i] + 1 ? runs[i + 1] + 1 : 1;
-    return true;
+    if (texelRun) {
+      const int64_t row = py - s.ry;
+      const int64_t tu = a.u.c + a.u.ay * row + a.u.ax * (first - s.rx) + offset, tv = a.v.c + a.v.ay * row + offset;
+      const int64_t u0 = tu >> 20;
+      const int y = AddressV(sampler, tv >> 20);
+      if ((!linear || ((tu | tv) & kTexelFraction) == 0) && y >= 0 && u0 >= 0 && u0 + count <= sampler.width) {
+        kernel.run(state, colorRow, depthRow, reinterpret_cast<const uint32_t*>(sampler.texture->Row(y)) + u0, count);
+        continue;
+      }
+    }
+    if (!ShadeSimpleAffineSpan(p, s, a, sampler, kernel, py, first, last, depth))
+      ShadeAffineSpan(p, s, a, sampler, spans, py, first, last);
   }
-};
+}
 
 // ShadeSpan for a triangle PlanAffineSpans found texelColumns, with the generic path's texture
 // coordinates pixel by pixel. False, with nothing drawn, when the row's texels are not the nearest
 // ones or fall on the border.
 bool ShadeTexelColumnSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler,
-                          int py, int first, int last, TexelColumns& columns) {
+                          TriangleSpans& spans, int py, int first, int last) {
   if (first > last) return true;
   const bool centre = a.filter == Filter::Linear;
   const double row = py - s.ry;
@@ -941,6 +1048,7 @@ bool ShadeTexelColumnSpan(const PixelPipeline& p, const Setup& s, const AffineSp
   const int y = AddressV(sampler, fv >> 8);
   // LINEAR on a texel's centre reads the texel alone, as POINT does.
   if (y < 0 || (centre && (fv & 255) != 0)) return false;
+  TexelColumns& columns = spans.columns;
   if (!columns.planned) {
     columns.planned = true;
     // u + 0 * row is u on every row.
@@ -955,8 +1063,9 @@ bool ShadeTexelColumnSpan(const PixelPipeline& p, const Setup& s, const AffineSp
   const int* column = columns.columns.data();
   const int* run = columns.runs.data();
   const int from = columns.from;
-  ShadeTexelSpan(p, a, sampler, p.target->Row32(py), depthRow, first, last, depth, texelRow,
-                 [column, from](int px) { return column[px - from]; }, [run, from](int px) { return run[px - from]; });
+  ShadeTexelSpan(p, a, sampler, spans.Kernel(p, sampler, a), p.target->Row32(py), depthRow, first, last, depth,
+                 texelRow, [column, from](int px) { return column[px - from]; },
+                 [run, from](int px) { return run[px - from]; });
   return true;
 }
 
@@ -1023,16 +1132,17 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   const int64_t edx = first.edx[1], edy = first.edy[1], ex = first.X[1], ey = first.Y[1], bias = first.bias[1];
   const AffineSpans affine[2] = {PlanAffineSpans(p, first, c0, c1, r0, r1), PlanAffineSpans(p, second, c0, c1, r0, r1)};
   const Sampler sampler = MakeSampler(p);
-  TexelColumns columns[2];
+  TriangleSpans spans[2];
   const auto shade = [&](int which, int py, int from, int to) {
     const Setup& s = which == 0 ? first : second;
     if (affine[which].usable)
-      ShadeAffineSpan(p, s, affine[which], sampler, py, from, to);
-    else if (!affine[which].texelColumns || !ShadeTexelColumnSpan(p, s, affine[which], sampler, py, from, to, columns[which]))
+      ShadeAffineSpan(p, s, affine[which], sampler, spans[which], py, from, to);
+    else if (!affine[which].texelColumns ||
+             !ShadeTexelColumnSpan(p, s, affine[which], sampler, spans[which], py, from, to))
       ShadeSpan(p, s, py, from, to);
   };
   if (SameAffineSpans(first, affine[0], second, affine[1])) {
-    for (int py = r0; py <= r1; ++py) ShadeAffineSpan(p, first, affine[0], sampler, py, c0, c1);
+    ShadeAffineRows(p, first, affine[0], sampler, spans[0], r0, r1, c0, c1);
     return;
   }
   for (int py = r0; py <= r1; ++py) {

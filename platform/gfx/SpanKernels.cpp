@@ -287,8 +287,6 @@ template <Shape kShape>
   }
 }
 
-using Kernel = void (*)(const SpanState&, uint32_t*, uint16_t*, const uint32_t*, int);
-
 // Shape number: bit 0 the z write, bit 1 the blend, then 3 z tests, then 4 sources.
 constexpr int kShapes = 48;
 
@@ -301,32 +299,30 @@ constexpr int ShapeNumber(Source source, bool over, DepthTest zTest, bool zWrite
 }
 
 template <bool kAvx2, int... kN>
-constexpr std::array<Kernel, kShapes> KernelTable(std::integer_sequence<int, kN...>) {
+constexpr std::array<SpanKernelFunction, kShapes> KernelTable(std::integer_sequence<int, kN...>) {
   if constexpr (kAvx2)
     return {&SpanAvx2<ShapeOf(kN)>...};
   else
     return {&SpanSse2<ShapeOf(kN)>...};
 }
 
-constexpr std::array<Kernel, kShapes> kSse2Kernels = KernelTable<false>(std::make_integer_sequence<int, kShapes>());
-constexpr std::array<Kernel, kShapes> kAvx2Kernels = KernelTable<true>(std::make_integer_sequence<int, kShapes>());
+constexpr std::array<SpanKernelFunction, kShapes> kSse2Kernels = KernelTable<false>(std::make_integer_sequence<int, kShapes>());
+constexpr std::array<SpanKernelFunction, kShapes> kAvx2Kernels = KernelTable<true>(std::make_integer_sequence<int, kShapes>());
 
 }  // namespace
 
-void ShadeSpanPixels(const SpanState& state, uint32_t* colorRow, uint16_t* depthRow, const uint32_t* texels,
-                     int count) {
-  if (count <= 0) return;
+SpanKernelFunction SelectSpanKernel(const SpanState& state, bool texels, bool depth) {
   Source source = Source::kFlat;
   if (texels)
-    source = !state.modulate                        ? Source::kTexels
+    source = !state.modulate                             ? Source::kTexels
              : (state.tint & 0x00FFFFFFu) == 0x00FFFFFFu ? Source::kFadedTexels
-                                                    : Source::kTintedTexels;
-  const DepthTest zTest = !depthRow || !state.zTest ? DepthTest::kNone
-                          : state.zPass == 3        ? DepthTest::kLessEqual
-                                                    : DepthTest::kTable;
-  const int shape = ShapeNumber(source, state.over, zTest, depthRow && state.zWrite);
+                                                         : Source::kTintedTexels;
+  const DepthTest zTest = !depth || !state.zTest ? DepthTest::kNone
+                          : state.zPass == 3     ? DepthTest::kLessEqual
+                                                 : DepthTest::kTable;
+  const int shape = ShapeNumber(source, state.over, zTest, depth && state.zWrite);
   const bool avx2 = g_avx2Allowed.load(std::memory_order_relaxed) && HasAvx2();
-  (avx2 ? kAvx2Kernels : kSse2Kernels)[static_cast<size_t>(shape)](state, colorRow, depthRow, texels, count);
+  return (avx2 ? kAvx2Kernels : kSse2Kernels)[static_cast<size_t>(shape)];
 }
 
 void SetSpanKernelsAvx2(bool enabled) { g_avx2Allowed = enabled; }

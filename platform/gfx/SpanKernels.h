@@ -20,10 +20,14 @@ struct SpanState {
   uint16_t depth = 0;
 };
 
-// count pixels from colorRow (and depthRow, null without depth test and write); texels null for
-// the flat source.
-void ShadeSpanPixels(const SpanState& state, uint32_t* colorRow, uint16_t* depthRow, const uint32_t* texels,
-                     int count);
+// Shades count pixels from colorRow (and depthRow) on; texels from the span's first texel on, or
+// null for the flat source.
+using SpanKernelFunction = void (*)(const SpanState& state, uint32_t* colorRow, uint16_t* depthRow,
+                                    const uint32_t* texels, int count);
+
+// The kernel for spans of the state, reading texels or the flat colour, with a depth row or none
+// (then depthRow must be null).
+SpanKernelFunction SelectSpanKernel(const SpanState& state, bool texels, bool depth);
 
 // Whether the span kernels may use AVX2 where the processor has it; else SSE2 (a test switch; the
 // pixels are the same).
