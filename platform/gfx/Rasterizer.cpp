@@ -861,23 +861,6 @@ struct TriangleSpans {
   TexelColumns columns;
 };
 
-// Rows of a small rectangle each start on cache lines that no prefetcher sees coming: asks for
-// the lines of the rows ahead, all of them on a triangle's first row.
-void PrefetchRowsAhead(const PixelPipeline& p, int py, int first, int last, int firstRow, int lastRow) {
-  constexpr int kAhead = 4;
-  const int to = std::min(py + kAhead, lastRow);
-  for (int y = py == firstRow ? py + 1 : to; y <= to; ++y) {
-    const uint32_t* colorRow = p.target->Row32(y);
-    __builtin_prefetch(colorRow + first, 1);
-    __builtin_prefetch(colorRow + last, 1);
-    if (p.depth) {
-      const uint16_t* depthRow = p.depth->Row16(y);
-      __builtin_prefetch(depthRow + first, 1);
-      __builtin_prefetch(depthRow + last, 1);
-    }
-  }
-}
-
 // ShadeAffineSpan's simple spans: one flat colour, or nearest texels along one texture row
 // modulated by the diffuse colour, under the span's one depth. False, with nothing drawn, for
 // others.
@@ -925,7 +908,6 @@ void PrefetchRowsAhead(const PixelPipeline& p, int py, int first, int last, int 
 void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler,
                      TriangleSpans& spans, int py, int first, int last) {
   if (first > last) return;
-  PrefetchRowsAhead(p, py, first, last, s.rowMin, s.rowMax);
   const double row = py - s.ry;
   const double zBase = s.z.c + s.z.ay * row;
   const uint32_t spanDepth = QuantizeDepth(zBase);  // z + 0 * dx is z
@@ -1011,7 +993,6 @@ void ShadeAffineRows(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   const int count = last - first + 1;
   SpanState state = kernel.state;
   for (int py = r0; py <= r1; ++py) {
-    PrefetchRowsAhead(p, py, first, last, r0, r1);
     const uint32_t depth = QuantizeDepth(s.z.c + s.z.ay * (py - s.ry));  // z + 0 * dx is z
     uint32_t* colorRow = p.target->Row32(py) + first;
     uint16_t* depthRow = p.depth ? p.depth->Row16(py) + first : nullptr;
