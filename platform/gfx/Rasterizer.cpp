@@ -1,11 +1,11 @@
 #include "platform/gfx/Rasterizer.h"
 
-#include "platform/gfx/SpanKernels.h"
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <vector>
+
+#include "platform/gfx/SpanKernels.h"
 
 namespace platform {
 namespace {

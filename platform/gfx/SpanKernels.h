@@ -14,7 +14,7 @@ struct SpanState {
   uint32_t tint = 0;
   bool over = false;       // SRCALPHA / INVSRCALPHA with ADD; else the source replaces the pixel
   uint32_t alphaOr = 0;    // ORed into the destination read and the pixel written (X8 targets)
-  bool zTest = false;      // depthRow must be set for the test and for writes
+  bool zTest = false;      // with a depth row only, as zWrite
   uint32_t zPass = 0;      // passing orders of (span depth, stored depth): 1 less, 2 equal, 4 greater
   bool zWrite = false;
   uint16_t depth = 0;
