@@ -23,7 +23,11 @@ enum class Source {
   kFadedTexels,   // modulated by white of some alpha: only the alpha changes
   kTintedTexels,  // modulated by any colour
 };
-enum class DepthTest { kNone, kLessEqual, kTable };
+enum class DepthTest {
+  kNone,
+  kLessEqual,  // the usual one, in fewer steps
+  kTable,      // any function, by the passing orders of SpanState::zPass
+};
 
 // What a kernel does, fixed at compile time so that its loop has no branches.
 struct Shape {
@@ -35,7 +39,7 @@ struct Shape {
   constexpr bool depth() const { return zTest != DepthTest::kNone || zWrite; }
 };
 
-// Four 16-bit lanes a pixel (b, g, r, a), as unpacking its bytes gives them.
+// Two pixels of one colour in 16-bit lanes (b, g, r, a each), as unpacking bytes gives them.
 inline short Lane(uint32_t argb, int channel) { return static_cast<short>((argb >> (8 * channel)) & 255); }
 
 inline __m128i PixelLanes(uint32_t argb) {
