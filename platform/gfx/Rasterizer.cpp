@@ -238,6 +238,18 @@ Sampler MakeSampler(const PixelPipeline& p) {
   return s;
 }
 
+// MakeSampler for the rectangle spans, which read texture rows as 32-bit texels: a texture of
+// another format through its decoded copy.
+Sampler MakeRowSampler(const PixelPipeline& p) {
+  Sampler s = MakeSampler(p);
+  if (s.texture && !s.direct32)
+    if (const SoftSurface* decoded = s.texture->Decoded()) {
+      s.texture = decoded;
+      s.direct32 = true;
+    }
+  return s;
+}
+
 // Every address mode keeps an index inside the texture as it is.
 inline int AddressU(const Sampler& s, int64_t i) {
   if (s.maskU >= 0) return static_cast<int>(i & s.maskU);
@@ -634,7 +646,8 @@ struct AffineSpans {
   bool texelColumns = false;
 };
 
-AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int c1, int r0, int r1) {
+AffineSpans PlanAffineSpans(const PixelPipeline& p, const Sampler& sampler, const Setup& s, int c0, int c1, int r0,
+                            int r1) {
   AffineSpans a;
   if (s.perspective || p.specular || p.fog) return a;
   for (int k = kRed; k <= kAlpha; ++k)
@@ -658,8 +671,7 @@ AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int 
     a.filter = s.magnify ? p.magFilter : p.minFilter;
     if (w > 4096 || h > 4096 || !ExactFixedPlane(s.attr[kU], maxDx, maxRow, a.u) ||
         !ExactFixedPlane(s.attr[kV], maxDx, maxRow, a.v)) {
-      const bool direct32 = p.texture->format == Format::A8R8G8B8 || p.texture->format == Format::X8R8G8B8;
-      a.texelColumns = a.simple && a.modulateTextureByDiffuse && direct32 && s.attr[kV].ax == 0;
+      a.texelColumns = a.simple && a.modulateTextureByDiffuse && sampler.direct32 && s.attr[kV].ax == 0;
       return a;
     }
     a.u = {a.u.c * w, a.u.ax * w, a.u.ay * w};
@@ -926,8 +938,9 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   // Edge 1 of the first triangle is the diagonal whichever way its set-up turned it; the second
   // triangle owns exactly the rectangle's pixels the first does not.
   const int64_t edx = first.edx[1], edy = first.edy[1], ex = first.X[1], ey = first.Y[1], bias = first.bias[1];
-  const AffineSpans affine[2] = {PlanAffineSpans(p, first, c0, c1, r0, r1), PlanAffineSpans(p, second, c0, c1, r0, r1)};
-  const Sampler sampler = MakeSampler(p);
+  const Sampler sampler = MakeRowSampler(p);
+  const AffineSpans affine[2] = {PlanAffineSpans(p, sampler, first, c0, c1, r0, r1),
+                                 PlanAffineSpans(p, sampler, second, c0, c1, r0, r1)};
   std::vector<int> columns;
   const auto shade = [&](int which, int py, int from, int to) {
     const Setup& s = which == 0 ? first : second;

@@ -1,5 +1,7 @@
 #include "platform/gfx/SoftSurface.h"
 
+#include <algorithm>
+
 namespace platform {
 
 int BytesPerTexel(Format format) {
@@ -29,6 +31,45 @@ namespace {
 uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
 uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
 
+// One texel of each format from its little-endian bits, shared by DecodeTexel and DecodeRow.
+inline uint32_t FromR5G6B5(uint32_t v) {
+  return 0xFF000000u | Expand5(v >> 11) << 16 | Expand6((v >> 5) & 63) << 8 | Expand5(v & 31);
+}
+inline uint32_t FromX1R5G5B5(uint32_t v, uint32_t alpha) {
+  return alpha | Expand5((v >> 10) & 31) << 16 | Expand5((v >> 5) & 31) << 8 | Expand5(v & 31);
+}
+inline uint32_t FromA1R5G5B5(uint32_t v) { return FromX1R5G5B5(v, (v & 0x8000) ? 0xFF000000u : 0); }
+inline uint32_t FromA4R4G4B4(uint32_t v) {
+  return ((v >> 12) & 15) * 17u << 24 | ((v >> 8) & 15) * 17u << 16 | ((v >> 4) & 15) * 17u << 8 | (v & 15) * 17u;
+}
+inline uint32_t FromA8P8(uint32_t v) { return (v >> 8) << 24 | 0xFFFFFFu; }
+
+inline uint32_t Bits16(const uint8_t* t) { return t[0] | t[1] << 8; }
+
+template <typename Convert>
+void DecodeRow16(const uint8_t* from, uint32_t* to, int count, Convert convert) {
+  for (int x = 0; x < count; ++x) to[x] = convert(Bits16(from + 2 * x));
+}
+
+// DecodeTexel over a row of texels.
+void DecodeRow(Format format, const uint8_t* from, uint32_t* to, int count) {
+  switch (format) {
+    case Format::R5G6B5:
+      return DecodeRow16(from, to, count, FromR5G6B5);
+    case Format::X1R5G5B5:
+      return DecodeRow16(from, to, count, [](uint32_t v) { return FromX1R5G5B5(v, 0xFF000000u); });
+    case Format::A1R5G5B5:
+      return DecodeRow16(from, to, count, FromA1R5G5B5);
+    case Format::A4R4G4B4:
+      return DecodeRow16(from, to, count, FromA4R4G4B4);
+    case Format::A8P8:
+      return DecodeRow16(from, to, count, FromA8P8);
+    default:
+      for (int x = 0; x < count; ++x) to[x] = DecodeTexel(format, from + x * BytesPerTexel(format));
+      return;
+  }
+}
+
 }  // namespace
 
 uint32_t DecodeTexel(Format format, const uint8_t* t) {
@@ -37,26 +78,20 @@ uint32_t DecodeTexel(Format format, const uint8_t* t) {
       return t[0] | t[1] << 8 | t[2] << 16 | static_cast<uint32_t>(t[3]) << 24;
     case Format::X8R8G8B8:
       return t[0] | t[1] << 8 | t[2] << 16 | 0xFF000000u;
-    case Format::R5G6B5: {
-      const uint32_t v = t[0] | t[1] << 8;
-      return 0xFF000000u | Expand5(v >> 11) << 16 | Expand6((v >> 5) & 63) << 8 | Expand5(v & 31);
-    }
+    case Format::R5G6B5:
+      return FromR5G6B5(Bits16(t));
     case Format::X1R5G5B5:
-    case Format::A1R5G5B5: {
-      const uint32_t v = t[0] | t[1] << 8;
-      const uint32_t a = format == Format::X1R5G5B5 || (v & 0x8000) ? 0xFF000000u : 0;
-      return a | Expand5((v >> 10) & 31) << 16 | Expand5((v >> 5) & 31) << 8 | Expand5(v & 31);
-    }
-    case Format::A4R4G4B4: {
-      const uint32_t v = t[0] | t[1] << 8;
-      return ((v >> 12) & 15) * 17u << 24 | ((v >> 8) & 15) * 17u << 16 | ((v >> 4) & 15) * 17u << 8 | (v & 15) * 17u;
-    }
+      return FromX1R5G5B5(Bits16(t), 0xFF000000u);
+    case Format::A1R5G5B5:
+      return FromA1R5G5B5(Bits16(t));
+    case Format::A4R4G4B4:
+      return FromA4R4G4B4(Bits16(t));
     case Format::A8P8:
-      return static_cast<uint32_t>(t[1]) << 24 | 0xFFFFFFu;
+      return FromA8P8(Bits16(t));
     case Format::P8:
       return 0xFFFFFFFFu;
     case Format::D16:
-      return t[0] | t[1] << 8;
+      return Bits16(t);
     case Format::Unknown:
       break;
   }
@@ -80,7 +115,8 @@ SoftSurface::SoftSurface(Format format, uint32_t usage, Pool pool, int width, in
       lockable(lockable),
       bytes(static_cast<size_t>(width) * height * BytesPerTexel(format), 0),
       container_(container),
-      registry_(std::move(registry)) {
+      registry_(std::move(registry)),
+      staleBottom_(height) {
   if (registry_ && pool == Pool::Default) {
     std::lock_guard lock(registry_->mutex);
     registry_->defaultPool.insert(container_ ? static_cast<const void*>(container_) : this);
@@ -120,9 +156,38 @@ HResult SoftSurface::LockRect(LockedRect* locked, const Rect* rect, uint32_t) {
   }
   bool expected = false;
   if (!locked_.compare_exchange_strong(expected, true)) return kErrInvalidCall;
+  MarkWritten(top, rect ? rect->bottom : height);
   locked->pitch = pitch;
   locked->bits = Row(top) + left * bytesPerTexel;
   return kOk;
+}
+
+void SoftSurface::MarkWritten(int top, int bottom) {
+  std::lock_guard lock(decodedMutex_);
+  if (staleTop_ >= staleBottom_) {
+    staleTop_ = top;
+    staleBottom_ = bottom;
+  } else {
+    staleTop_ = std::min(staleTop_, top);
+    staleBottom_ = std::max(staleBottom_, bottom);
+  }
+  stale_.store(true, std::memory_order_release);
+}
+
+const SoftSurface* SoftSurface::Decoded() const {
+  if (bytesPerTexel == 4 || !IsColorFormat(format) || locked_.load(std::memory_order_acquire)) return nullptr;
+  if (!stale_.load(std::memory_order_acquire)) return decoded_.get();
+  std::lock_guard lock(decodedMutex_);
+  if (!decoded_) {
+    decoded_ = std::make_unique<SoftSurface>(Format::A8R8G8B8, 0u, Pool::SystemMem, width, height, false, nullptr,
+                                             nullptr);
+    staleTop_ = 0;
+    staleBottom_ = height;
+  }
+  for (int y = staleTop_; y < staleBottom_; ++y) DecodeRow(format, Row(y), decoded_->Row32(y), width);
+  staleTop_ = staleBottom_ = 0;
+  stale_.store(false, std::memory_order_release);
+  return decoded_.get();
 }
 
 HResult SoftSurface::UnlockRect() {
