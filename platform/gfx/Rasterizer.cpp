@@ -55,30 +55,17 @@ struct PlaneBuilder {
   Plane Build(double a0, double a1, double a2) const {
     const double d1 = a1 - a0, d2 = a2 - a0;
     Plane p;
-    p.ax = (d1 * y20 - d2 * y10) / det;
-    p.ay = (d2 * x10 - d1 * x20) / det;
+    p.ax = d1 * y20 - d2 * y10;
+    p.ay = d2 * x10 - d1 * x20;
+    // A constant attribute's gradients are zeros, which the positive det divides to themselves.
+    if (d1 != 0 || d2 != 0) {
+      p.ax /= det;
+      p.ay /= det;
+    }
     p.c = a0 + p.ax * (rx - x0) + p.ay * (ry - y0);
     return p;
   }
 };
-
-double AttributeOf(const RasterVertex& v, int a) {
-  switch (a) {
-    case kRed:
-    case kGreen:
-    case kBlue:
-    case kAlpha:
-      return v.color[a - kRed];
-    case kSpecRed:
-    case kSpecGreen:
-    case kSpecBlue:
-      return v.specular[a - kSpecRed];
-    case kU:
-      return v.u;
-    default:
-      return v.v;
-  }
-}
 
 bool NeedsTexture(const PixelPipeline& p) {
   if (!p.texture) return false;
@@ -91,13 +78,19 @@ bool NeedsTexture(const PixelPipeline& p) {
   return color || alpha;
 }
 
+// A vertex with its snapped position.
+struct SnappedVertex {
+  const RasterVertex* vertex;
+  int64_t x, y;
+};
+
+SnappedVertex SnapVertex(const RasterVertex& v) { return {&v, Snap(v.x), Snap(v.y)}; }
+
 // False when the triangle is culled, has no area or lies outside the clip.
-bool SetUp(const PixelPipeline& p, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, Setup& s) {
-  const RasterVertex* v[3] = {&a, &b, &c};
-  for (int i = 0; i < 3; ++i) {
-    s.X[i] = Snap(v[i]->x);
-    s.Y[i] = Snap(v[i]->y);
-  }
+bool SetUp(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& b, const SnappedVertex& c, Setup& s) {
+  const RasterVertex* v[3] = {a.vertex, b.vertex, c.vertex};
+  s.X[0] = a.x, s.X[1] = b.x, s.X[2] = c.x;
+  s.Y[0] = a.y, s.Y[1] = b.y, s.Y[2] = c.y;
   int64_t area = (s.X[1] - s.X[0]) * (s.Y[2] - s.Y[0]) - (s.X[2] - s.X[0]) * (s.Y[1] - s.Y[0]);
   if (area == 0) return false;
   // Positive area is clockwise on the screen (y points down).
@@ -140,18 +133,26 @@ bool SetUp(const PixelPipeline& p, const RasterVertex& a, const RasterVertex& b,
   s.q = pb.Build(v[0]->rhw, v[1]->rhw, v[2]->rhw);
   s.perspective =
       !(v[0]->rhw == v[1]->rhw && v[1]->rhw == v[2]->rhw) && v[0]->rhw > 0 && v[1]->rhw > 0 && v[2]->rhw > 0;
-  for (int k = 0; k < kAttributeCount; ++k) {
-    double a0 = AttributeOf(*v[0], k), a1 = AttributeOf(*v[1], k), a2 = AttributeOf(*v[2], k);
+  const auto build = [&](int k, double a0, double a1, double a2) {
     if (s.perspective) {
       a0 *= v[0]->rhw;
       a1 *= v[1]->rhw;
       a2 *= v[2]->rhw;
     }
     s.attr[k] = pb.Build(a0, a1, a2);
-  }
+  };
+  for (int k = kRed; k <= kAlpha; ++k) build(k, v[0]->color[k - kRed], v[1]->color[k - kRed], v[2]->color[k - kRed]);
+  // The spans read specular only when it is enabled and texture coordinates only with a texture
+  // bound: without, those planes stay zero.
+  if (p.specular)
+    for (int k = kSpecRed; k <= kSpecBlue; ++k)
+      build(k, v[0]->specular[k - kSpecRed], v[1]->specular[k - kSpecRed], v[2]->specular[k - kSpecRed]);
   s.magnify = true;
   if (p.texture) {
-    const Plane pu = pb.Build(v[0]->u, v[1]->u, v[2]->u), pv = pb.Build(v[0]->v, v[1]->v, v[2]->v);
+    build(kU, v[0]->u, v[1]->u, v[2]->u);
+    build(kV, v[0]->v, v[1]->v, v[2]->v);
+    const Plane pu = s.perspective ? pb.Build(v[0]->u, v[1]->u, v[2]->u) : s.attr[kU];
+    const Plane pv = s.perspective ? pb.Build(v[0]->v, v[1]->v, v[2]->v) : s.attr[kV];
     const double w = p.texture->width, h = p.texture->height;
     const double footprint =
         std::max({std::fabs(pu.ax) * w, std::fabs(pu.ay) * w, std::fabs(pv.ax) * h, std::fabs(pv.ay) * h});
@@ -621,11 +622,16 @@ struct FixedPlane {
 bool ExactFixedPlane(const Plane& plane, int64_t maxDx, int64_t maxRow, FixedPlane& out) {
   constexpr double kScale = 1 << 20, kLimit = 1 << 29;
   const double c = plane.c * kScale, ax = plane.ax * kScale, ay = plane.ay * kScale;
-  if (!(c == std::floor(c) && ax == std::floor(ax) && ay == std::floor(ay))) return false;
+  // Within the limit (NaN is not) each value converts to an integer without overflow, and back
+  // to itself when it is one.
+  if (!(std::fabs(c) <= kLimit && std::fabs(ax) <= kLimit && std::fabs(ay) <= kLimit)) return false;
+  const FixedPlane f{static_cast<int64_t>(c), static_cast<int64_t>(ax), static_cast<int64_t>(ay)};
+  if (!(static_cast<double>(f.c) == c && static_cast<double>(f.ax) == ax && static_cast<double>(f.ay) == ay))
+    return false;
   if (!(std::fabs(c) + std::fabs(ay) * static_cast<double>(maxRow) + std::fabs(ax) * static_cast<double>(maxDx) <=
         kLimit))
     return false;
-  out = {static_cast<int64_t>(c), static_cast<int64_t>(ax), static_cast<int64_t>(ay)};
+  out = f;
   return true;
 }
 
@@ -908,17 +914,18 @@ void DrawOverlayPixel(const PixelPipeline& p, int x, int y, uint32_t argb) {
 
 void DrawTriangle(const PixelPipeline& p, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
   Setup s;
-  if (SetUp(p, a, b, c, s)) DrawSetUp(p, s);
+  if (SetUp(p, SnapVertex(a), SnapVertex(b), SnapVertex(c), s)) DrawSetUp(p, s);
 }
 
 void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
+  const SnappedVertex snapped[4] = {SnapVertex(v[0]), SnapVertex(v[1]), SnapVertex(v[2]), SnapVertex(v[3])};
   Setup first, second;
-  const bool haveFirst = SetUp(p, v[0], v[1], v[2], first);
-  const bool haveSecond = SetUp(p, v[2], v[1], v[3], second);
+  const bool haveFirst = SetUp(p, snapped[0], snapped[1], snapped[2], first);
+  const bool haveSecond = SetUp(p, snapped[2], snapped[1], snapped[3], second);
   int64_t X[4], Y[4];
   for (int i = 0; i < 4; ++i) {
-    X[i] = Snap(v[i].x);
-    Y[i] = Snap(v[i].y);
+    X[i] = snapped[i].x;
+    Y[i] = snapped[i].y;
   }
   // v1 and v2 opposite corners, v0 and v3 the other two.
   const bool rectangle = g_rectangleFastPath && haveFirst && haveSecond && X[1] != X[2] && Y[1] != Y[2] &&
