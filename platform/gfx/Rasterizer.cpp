@@ -19,6 +19,10 @@ int64_t FloorDiv(int64_t a, int64_t b) {
   return q;
 }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+// FloorDiv and CeilDiv by kSub: shifts, arithmetic on negative values.
+inline int64_t FloorPixel(int64_t a) { return a >> 8; }
+inline int64_t CeilPixel(int64_t a) { return -(-a >> 8); }
+static_assert(kSub == 256);
 
 // floor() for values well inside the 64-bit range, without a library call.
 inline int64_t FloorToInt(double f) {
@@ -110,10 +114,10 @@ bool SetUp(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& 
   }
   const int64_t minX = std::min({s.X[0], s.X[1], s.X[2]}), maxX = std::max({s.X[0], s.X[1], s.X[2]});
   const int64_t minY = std::min({s.Y[0], s.Y[1], s.Y[2]}), maxY = std::max({s.Y[0], s.Y[1], s.Y[2]});
-  s.colMin = static_cast<int>(std::max<int64_t>(p.clipLeft, CeilDiv(minX, kSub)));
-  s.colMax = static_cast<int>(std::min<int64_t>(p.clipRight - 1, FloorDiv(maxX, kSub)));
-  s.rowMin = static_cast<int>(std::max<int64_t>(p.clipTop, CeilDiv(minY, kSub)));
-  s.rowMax = static_cast<int>(std::min<int64_t>(p.clipBottom - 1, FloorDiv(maxY, kSub)));
+  s.colMin = static_cast<int>(std::max<int64_t>(p.clipLeft, CeilPixel(minX)));
+  s.colMax = static_cast<int>(std::min<int64_t>(p.clipRight - 1, FloorPixel(maxX)));
+  s.rowMin = static_cast<int>(std::max<int64_t>(p.clipTop, CeilPixel(minY)));
+  s.rowMax = static_cast<int>(std::min<int64_t>(p.clipBottom - 1, FloorPixel(maxY)));
   if (s.colMin > s.colMax || s.rowMin > s.rowMax) return false;
 
   PlaneBuilder pb;
@@ -124,8 +128,8 @@ bool SetUp(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& 
   pb.x20 = static_cast<double>(s.X[2] - s.X[0]) / kSub;
   pb.y20 = static_cast<double>(s.Y[2] - s.Y[0]) / kSub;
   pb.det = static_cast<double>(area) / (kSub * kSub);
-  s.rx = static_cast<int>(std::floor(pb.x0));
-  s.ry = static_cast<int>(std::floor(pb.y0));
+  s.rx = static_cast<int>(FloorPixel(s.X[0]));  // floor(x0), x0 being X[0] / kSub exactly
+  s.ry = static_cast<int>(FloorPixel(s.Y[0]));
   pb.rx = s.rx;
   pb.ry = s.ry;
 
@@ -938,10 +942,10 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   }
   const int64_t left = std::min(X[1], X[2]), right = std::max(X[1], X[2]);
   const int64_t top = std::min(Y[1], Y[2]), bottom = std::max(Y[1], Y[2]);
-  const int c0 = static_cast<int>(std::max<int64_t>(p.clipLeft, CeilDiv(left, kSub)));
-  const int c1 = static_cast<int>(std::min<int64_t>(p.clipRight - 1, CeilDiv(right, kSub) - 1));
-  const int r0 = static_cast<int>(std::max<int64_t>(p.clipTop, CeilDiv(top, kSub)));
-  const int r1 = static_cast<int>(std::min<int64_t>(p.clipBottom - 1, CeilDiv(bottom, kSub) - 1));
+  const int c0 = static_cast<int>(std::max<int64_t>(p.clipLeft, CeilPixel(left)));
+  const int c1 = static_cast<int>(std::min<int64_t>(p.clipRight - 1, CeilPixel(right) - 1));
+  const int r0 = static_cast<int>(std::max<int64_t>(p.clipTop, CeilPixel(top)));
+  const int r1 = static_cast<int>(std::min<int64_t>(p.clipBottom - 1, CeilPixel(bottom) - 1));
   // Edge 1 of the first triangle is the diagonal whichever way its set-up turned it; the second
   // triangle owns exactly the rectangle's pixels the first does not.
   const int64_t edx = first.edx[1], edy = first.edy[1], ex = first.X[1], ey = first.Y[1], bias = first.bias[1];
