@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 int BytesPerTexel(Format format) {
@@ -51,8 +55,71 @@ void DecodeRow16(const uint8_t* from, uint32_t* to, int count, Convert convert) 
   for (int x = 0; x < count; ++x) to[x] = convert(Bits16(from + 2 * x));
 }
 
+#if defined(__SSE2__)
+inline __m128i Expand5(__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 3), _mm_srli_epi16(v, 2)); }
+inline __m128i Expand6(__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 2), _mm_srli_epi16(v, 4)); }
+inline __m128i Bits(__m128i v, int shift, int mask) {
+  return _mm_and_si128(_mm_srli_epi16(v, shift), _mm_set1_epi16(static_cast<int16_t>(mask)));
+}
+
+// The From functions eight texels at a time in 16-bit lanes: halves(v, bg, ra) gives each texel's
+// blue | green << 8 and red | alpha << 8, which interleave to A8R8G8B8. Answers the texels done.
+template <typename Halves>
+int DecodeBlocks(const uint8_t* from, uint32_t* to, int count, Halves halves) {
+  int x = 0;
+  for (; x + 8 <= count; x += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * x));
+    __m128i bg, ra;
+    halves(v, bg, ra);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_unpacklo_epi16(bg, ra));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), _mm_unpackhi_epi16(bg, ra));
+  }
+  return x;
+}
+
+int DecodeBlocks(Format format, const uint8_t* from, uint32_t* to, int count) {
+  const __m128i alphaByte = _mm_set1_epi16(static_cast<int16_t>(0xFF00));
+  switch (format) {
+    case Format::R5G6B5:
+      return DecodeBlocks(from, to, count, [&](__m128i v, __m128i& bg, __m128i& ra) {
+        bg = _mm_or_si128(Expand5(Bits(v, 0, 31)), _mm_slli_epi16(Expand6(Bits(v, 5, 63)), 8));
+        ra = _mm_or_si128(Expand5(_mm_srli_epi16(v, 11)), alphaByte);
+      });
+    case Format::X1R5G5B5:
+    case Format::A1R5G5B5: {
+      const bool opaque = format == Format::X1R5G5B5;
+      return DecodeBlocks(from, to, count, [&](__m128i v, __m128i& bg, __m128i& ra) {
+        bg = _mm_or_si128(Expand5(Bits(v, 0, 31)), _mm_slli_epi16(Expand5(Bits(v, 5, 31)), 8));
+        const __m128i alpha = opaque ? alphaByte : _mm_and_si128(_mm_srai_epi16(v, 15), alphaByte);
+        ra = _mm_or_si128(Expand5(Bits(v, 10, 31)), alpha);
+      });
+    }
+    case Format::A4R4G4B4:
+      // Each nibble n becomes n * 17, n | n << 4.
+      return DecodeBlocks(from, to, count, [](__m128i v, __m128i& bg, __m128i& ra) {
+        const auto expand4 = [](__m128i n) { return _mm_or_si128(n, _mm_slli_epi16(n, 4)); };
+        bg = _mm_or_si128(expand4(Bits(v, 0, 15)), _mm_slli_epi16(expand4(Bits(v, 4, 15)), 8));
+        ra = _mm_or_si128(expand4(Bits(v, 8, 15)), _mm_slli_epi16(expand4(_mm_srli_epi16(v, 12)), 8));
+      });
+    case Format::A8P8:
+      return DecodeBlocks(from, to, count, [&](__m128i v, __m128i& bg, __m128i& ra) {
+        bg = _mm_set1_epi16(-1);
+        ra = _mm_or_si128(_mm_and_si128(v, alphaByte), _mm_set1_epi16(0xFF));
+      });
+    default:
+      return 0;
+  }
+}
+#else
+int DecodeBlocks(Format, const uint8_t*, uint32_t*, int) { return 0; }
+#endif
+
 // DecodeTexel over a row of texels.
 void DecodeRow(Format format, const uint8_t* from, uint32_t* to, int count) {
+  const int done = DecodeBlocks(format, from, to, count);
+  from += 2 * done;
+  to += done;
+  count -= done;
   switch (format) {
     case Format::R5G6B5:
       return DecodeRow16(from, to, count, FromR5G6B5);

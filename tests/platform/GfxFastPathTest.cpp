@@ -584,44 +584,48 @@ INSTANTIATE_TEST_SUITE_P(Changes, GfxPipelineCacheTest, ::testing::ValuesIn(Stat
                          [](const ::testing::TestParamInfo<StateChange>& info) { return info.param.name; });
 
 // The decoded copy the rectangle spans read holds DecodeTexel's value of every texel, for every
-// value of every narrow format, after the first lock and after a lock of a rect rewrote part.
+// value of every narrow format and for rows of no multiple of a block, after the first lock and
+// after a lock of a rect rewrote part.
 TEST(SoftSurfaceDecodedTest, HoldsDecodeTexelOfEveryTexelAfterEveryLock) {
   for (const Format format : {Format::R5G6B5, Format::X1R5G5B5, Format::A1R5G5B5, Format::A4R4G4B4, Format::A8P8,
-                              Format::P8}) {
-    SCOPED_TRACE(static_cast<int>(format));
-    const int bytes = TexelBytes(format), side = bytes == 1 ? 16 : 256;
-    SoftSurface* surface = SoftSurface::Create(format, 0, Pool::Managed, side, side, true, nullptr);
-    const auto write = [&](const Rect* rect, uint32_t salt) {
-      LockedRect locked;
-      ASSERT_EQ(surface->LockRect(&locked, rect, 0), kOk);
-      EXPECT_EQ(surface->Decoded(), nullptr);  // not while the texels may change
-      const int left = rect ? rect->left : 0, top = rect ? rect->top : 0;
-      const int right = rect ? rect->right : side, bottom = rect ? rect->bottom : side;
-      for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-          const uint32_t value = static_cast<uint32_t>(y * side + x) ^ salt;
-          std::memcpy(static_cast<uint8_t*>(locked.bits) + (y - top) * locked.pitch + (x - left) * bytes, &value,
-                      bytes);
-        }
-      ASSERT_EQ(surface->UnlockRect(), kOk);
-    };
-    const auto check = [&] {
-      const SoftSurface* decoded = surface->Decoded();
-      ASSERT_NE(decoded, nullptr);
-      int wrong = 0;
-      for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-          wrong += decoded->Texel(x, y) != DecodeTexel(format, surface->Row(y) + x * bytes);
-      EXPECT_EQ(wrong, 0);
-    };
-    check();  // never locked: the texels the surface was made with
-    write(nullptr, 0);
-    check();
-    const Rect part{3, 5, 11, 9};
-    write(&part, 0xA5C3u);
-    check();
-    surface->Release();
-  }
+                              Format::P8})
+    for (const bool everyValue : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << static_cast<int>(format) << (everyValue ? " every value" : " odd size"));
+      const int bytes = TexelBytes(format);
+      const int width = everyValue ? (bytes == 1 ? 16 : 256) : 13, height = everyValue ? width : 7;
+      SoftSurface* surface = SoftSurface::Create(format, 0, Pool::Managed, width, height, true, nullptr);
+      const auto write = [&](const Rect* rect, uint32_t salt) {
+        LockedRect locked;
+        ASSERT_EQ(surface->LockRect(&locked, rect, 0), kOk);
+        EXPECT_EQ(surface->Decoded(), nullptr);  // not while the texels may change
+        const int left = rect ? rect->left : 0, top = rect ? rect->top : 0;
+        const int right = rect ? rect->right : width, bottom = rect ? rect->bottom : height;
+        for (int y = top; y < bottom; ++y)
+          for (int x = left; x < right; ++x) {
+            const uint32_t index = static_cast<uint32_t>(y * width + x);
+            const uint32_t value = (everyValue ? index : (index + 1) * 2654435761u >> 13) ^ salt;
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + (y - top) * locked.pitch + (x - left) * bytes, &value,
+                        bytes);
+          }
+        ASSERT_EQ(surface->UnlockRect(), kOk);
+      };
+      const auto check = [&] {
+        const SoftSurface* decoded = surface->Decoded();
+        ASSERT_NE(decoded, nullptr);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x)
+            wrong += decoded->Texel(x, y) != DecodeTexel(format, surface->Row(y) + x * bytes);
+        EXPECT_EQ(wrong, 0);
+      };
+      check();  // never locked: the texels the surface was made with
+      write(nullptr, 0);
+      check();
+      const Rect part{3, 2, 11, 6};
+      write(&part, 0xA5C3u);
+      check();
+      surface->Release();
+    }
   for (const Format format : {Format::A8R8G8B8, Format::X8R8G8B8}) {
     SoftSurface* surface = SoftSurface::Create(format, 0, Pool::Managed, 4, 4, true, nullptr);
     EXPECT_EQ(surface->Decoded(), nullptr);  // read as they are
