@@ -516,10 +516,10 @@ class GfxPipelineCacheTest : public GfxTest, public ::testing::WithParamInterfac
     for (int i = 0; i < count; ++i) {
       const uint32_t diffuse = random(), specular = random();
       if (fvf == kFvfWorldVertex) {
+        std::uniform_real_distribution<float> across(-1, 1);
         WorldVertex t[3];
         for (WorldVertex& v : t)
-          v = {std::uniform_real_distribution<float>(-1, 1)(random), std::uniform_real_distribution<float>(-1, 1)(random),
-               static_cast<float>(1 + pick(10)), diffuse, specular, 0, 0};
+          v = {across(random), across(random), static_cast<float>(1 + pick(10)), diffuse, specular, 0, 0};
         ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, t, sizeof(WorldVertex)), kOk);
         continue;
       }
