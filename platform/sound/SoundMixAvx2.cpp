@@ -1,0 +1,207 @@
+// The mixer's runs eight device frames at a time with AVX2, taken only when the processor has it.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sound/SoundMixKernels.h"
+
+#define VELUNE_AVX2 __attribute__((target("avx2")))
+
+namespace platform::sound_detail {
+namespace {
+
+constexpr int kLanes = 8;
+
+// (s * gain) >> 16; the product fits 32 bits for 16-bit samples and gains up to 65536.
+VELUNE_AVX2 inline __m256i Scale(__m256i s, __m256i gain) { return _mm256_srai_epi32(_mm256_mullo_epi32(s, gain), 16); }
+
+// a + (((b - a) * frac) >> 16), as (a * 65536 + (b - a) * frac) >> 16: the sum lies between
+// a and b times 65536, so it fits 32 bits even when the product alone does not.
+VELUNE_AVX2 inline __m256i Lerp(__m256i a, __m256i b, __m256i frac) {
+  return _mm256_srai_epi32(
+      _mm256_add_epi32(_mm256_slli_epi32(a, 16), _mm256_mullo_epi32(_mm256_sub_epi32(b, a), frac)), 16);
+}
+
+VELUNE_AVX2 inline __m256i Unsigned8(__m256i bytes) {
+  return _mm256_slli_epi32(_mm256_sub_epi32(bytes, _mm256_set1_epi32(128)), 8);
+}
+
+// Sixteen samples, eight frames already interleaved.
+VELUNE_AVX2 inline void AddSamples(__m256i first, __m256i second, int32_t* acc) {
+  __m256i* p = reinterpret_cast<__m256i*>(acc);
+  _mm256_storeu_si256(p, _mm256_add_epi32(_mm256_loadu_si256(p), first));
+  _mm256_storeu_si256(p + 1, _mm256_add_epi32(_mm256_loadu_si256(p + 1), second));
+}
+
+// Frames k of l and r side by side; the unpacks work within each 128-bit half.
+VELUNE_AVX2 inline void AddStereo(__m256i l, __m256i r, int32_t* acc) {
+  const __m256i lo = _mm256_unpacklo_epi32(l, r);  // frames 0, 1, 4, 5
+  const __m256i hi = _mm256_unpackhi_epi32(l, r);  // frames 2, 3, 6, 7
+  AddSamples(_mm256_permute2x128_si256(lo, hi, 0x20), _mm256_permute2x128_si256(lo, hi, 0x31), acc);
+}
+
+VELUNE_AVX2 inline void AddMono(__m256i m, int32_t* acc) { AddStereo(m, m, acc); }
+
+template <int Bits, int Channels>
+VELUNE_AVX2 uint32_t Direct(const uint8_t* src, uint32_t n, int32_t gain, int32_t* acc) {
+  const __m256i g = _mm256_set1_epi32(gain);
+  const uint32_t whole = n / kLanes * kLanes;
+  for (uint32_t i = 0; i < whole; i += kLanes, acc += 2 * kLanes) {
+    const uint8_t* p = src + static_cast<size_t>(i) * Channels * Bits / 8;
+    if constexpr (Bits == 16 && Channels == 2) {
+      const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+      AddSamples(Scale(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(x)), g),
+                 Scale(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(x, 1)), g), acc);
+    } else if constexpr (Bits == 16) {
+      AddMono(Scale(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), g), acc);
+    } else if constexpr (Channels == 2) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      AddSamples(Scale(Unsigned8(_mm256_cvtepu8_epi32(x)), g),
+                 Scale(Unsigned8(_mm256_cvtepu8_epi32(_mm_unpackhi_epi64(x, x))), g), acc);
+    } else {
+      AddMono(Scale(Unsigned8(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))), g), acc);
+    }
+  }
+  return whole;
+}
+
+VELUNE_AVX2 inline __m256i Low16(__m256i w) { return _mm256_srai_epi32(_mm256_slli_epi32(w, 16), 16); }
+VELUNE_AVX2 inline __m256i High16(__m256i w) { return _mm256_srai_epi32(w, 16); }
+template <int K>
+VELUNE_AVX2 inline __m256i Byte(__m256i w) {
+  return Unsigned8(_mm256_and_si256(_mm256_srli_epi32(w, 8 * K), _mm256_set1_epi32(0xFF)));
+}
+
+// The four bytes at each lane's frame, at offsets in frames from src.
+template <int Block>
+VELUNE_AVX2 inline __m256i Words(const uint8_t* src, __m256i at) {
+  alignas(32) int32_t offset[kLanes];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(offset), at);
+  int32_t w[kLanes];
+  for (int k = 0; k < kLanes; ++k) std::memcpy(&w[k], src + static_cast<ptrdiff_t>(offset[k]) * Block, 4);
+  return _mm256_setr_epi32(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+}
+
+// The eight frames from p, each widened to a lane: 16-bit stereo as its four bytes, 8-bit
+// stereo as its two, a mono sample as its value.
+template <int Bits, int Channels>
+VELUNE_AVX2 inline __m256i Window(const uint8_t* p) {
+  if constexpr (Bits == 16 && Channels == 2) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  } else if constexpr (Bits == 16) {
+    return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  } else if constexpr (Channels == 2) {
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  } else {
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+  }
+}
+
+// Eight device frames from lane positions q (frames after src in 1/65536). Near: a rate no
+// higher than the device's, so that the eight read from the nine frames after the first lane's
+// and two windows and a permute fetch them; otherwise each lane loads its own.
+template <int Bits, int Channels, bool Near>
+VELUNE_AVX2 inline void MixEight(const uint8_t* src, __m256i q, __m256i gain, int32_t* acc) {
+  constexpr int kBlock = Channels * Bits / 8;
+  const __m256i at = _mm256_srli_epi32(q, 16);
+  const __m256i frac = _mm256_and_si256(q, _mm256_set1_epi32(0xFFFF));
+  __m256i a, b;
+  if constexpr (Near) {
+    const int32_t first = _mm_cvtsi128_si32(_mm256_castsi256_si128(at));
+    const __m256i pick = _mm256_sub_epi32(at, _mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()));
+    const uint8_t* p = src + static_cast<ptrdiff_t>(first) * kBlock;
+    a = _mm256_permutevar8x32_epi32(Window<Bits, Channels>(p), pick);
+    b = _mm256_permutevar8x32_epi32(Window<Bits, Channels>(p + kBlock), pick);
+  } else if constexpr (Bits == 16 && Channels == 2) {
+    a = Words<kBlock>(src, at);
+    b = Words<kBlock>(src + kBlock, at);
+  } else {
+    // Both frames in one word: the sample and the next.
+    const __m256i w = Words<kBlock>(src, at);
+    if constexpr (Bits == 16) {
+      a = Low16(w);
+      b = High16(w);
+    } else if constexpr (Channels == 2) {
+      a = _mm256_and_si256(w, _mm256_set1_epi32(0xFFFF));
+      b = _mm256_srli_epi32(w, 16);
+    } else {
+      a = _mm256_and_si256(w, _mm256_set1_epi32(0xFF));
+      b = _mm256_and_si256(_mm256_srli_epi32(w, 8), _mm256_set1_epi32(0xFF));
+    }
+  }
+  if constexpr (Bits == 16 && Channels == 2) {
+    AddStereo(Scale(Lerp(Low16(a), Low16(b), frac), gain), Scale(Lerp(High16(a), High16(b), frac), gain), acc);
+  } else if constexpr (Bits == 16) {
+    AddMono(Scale(Lerp(a, b, frac), gain), acc);
+  } else if constexpr (Channels == 2) {
+    AddStereo(Scale(Lerp(Byte<0>(a), Byte<0>(b), frac), gain), Scale(Lerp(Byte<1>(a), Byte<1>(b), frac), gain), acc);
+  } else {
+    AddMono(Scale(Lerp(Unsigned8(a), Unsigned8(b), frac), gain), acc);
+  }
+}
+
+template <int Bits, int Channels, bool Near>
+VELUNE_AVX2 void ResampledSpan(const uint8_t* src, uint32_t rem, uint32_t advance, uint32_t span, __m256i gain,
+                               int32_t* acc) {
+  const __m256i den = _mm256_set1_epi32(static_cast<int32_t>(kQ16Den));
+  const __m256i belowDen = _mm256_set1_epi32(static_cast<int32_t>(kQ16Den - 1));
+  const LanePositions<kLanes> start = StartPositions<kLanes>(rem, advance);
+  __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start.q));
+  __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start.r));
+  const __m256i qStep = _mm256_set1_epi32(start.qStep);
+  const __m256i rStep = _mm256_set1_epi32(start.rStep);
+  for (uint32_t i = 0; i < span; i += kLanes, acc += 2 * kLanes) {
+    MixEight<Bits, Channels, Near>(src, q, gain, acc);
+    r = _mm256_add_epi32(r, rStep);
+    const __m256i carry = _mm256_cmpgt_epi32(r, belowDen);
+    r = _mm256_sub_epi32(r, _mm256_and_si256(carry, den));
+    q = _mm256_sub_epi32(_mm256_add_epi32(q, qStep), carry);
+  }
+}
+
+template <int Bits, int Channels>
+VELUNE_AVX2 uint32_t Resampled(const uint8_t* src, uint32_t rem, uint32_t advance, uint32_t n, int32_t gain,
+                               int32_t* acc) {
+  constexpr int kBlock = Channels * Bits / 8;
+  const uint32_t whole = n / kLanes * kLanes;
+  const __m256i g = _mm256_set1_epi32(gain);
+  for (uint32_t done = 0; done < whole;) {
+    const uint32_t span = std::min(whole - done, kResampleSpan);
+    if (advance <= kTicksPerSecond) {
+      ResampledSpan<Bits, Channels, true>(src, rem, advance, span, g, acc);
+    } else {
+      ResampledSpan<Bits, Channels, false>(src, rem, advance, span, g, acc);
+    }
+    done += span;
+    acc += 2 * static_cast<size_t>(span);
+    const uint64_t moved = rem + static_cast<uint64_t>(span) * advance;
+    src += moved / kTicksPerSecond * kBlock;
+    rem = static_cast<uint32_t>(moved % kTicksPerSecond);
+  }
+  return whole;
+}
+
+VELUNE_AVX2 uint32_t Saturate(const int32_t* acc, int16_t* out, uint32_t n) {
+  const uint32_t whole = n / 16 * 16;
+  for (uint32_t i = 0; i < whole; i += 16) {
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + i));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(acc + i + 8));
+    // The pack works within each 128-bit half; put the four quarters back in order.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), packed);
+  }
+  return whole;
+}
+
+constexpr MixKernels kKernels = {
+    {Direct<8, 1>, Direct<8, 2>, Direct<16, 1>, Direct<16, 2>},
+    {Resampled<8, 1>, Resampled<8, 2>, Resampled<16, 1>, Resampled<16, 2>},
+    Saturate,
+};
+
+}  // namespace
+
+const MixKernels& Avx2Kernels() { return kKernels; }
+
+}  // namespace platform::sound_detail

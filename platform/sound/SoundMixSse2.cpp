@@ -1,0 +1,156 @@
+// The mixer's runs four device frames at a time with SSE2, which every x86-64 processor has.
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sound/SoundMixKernels.h"
+
+namespace platform::sound_detail {
+namespace {
+
+constexpr int kLanes = 4;
+
+// The low 32 bits of each lane's product, which SSE2 lacks as one instruction.
+inline __m128i MulLo(__m128i a, __m128i b) {
+  const __m128i even = _mm_mul_epu32(a, b);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                            _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// (s * gain) >> 16; the product fits 32 bits for 16-bit samples and gains up to 65536.
+inline __m128i Scale(__m128i s, __m128i gain) { return _mm_srai_epi32(MulLo(s, gain), 16); }
+
+// a + (((b - a) * frac) >> 16), as (a * 65536 + (b - a) * frac) >> 16: the sum lies between
+// a and b times 65536, so it fits 32 bits even when the product alone does not.
+inline __m128i Lerp(__m128i a, __m128i b, __m128i frac) {
+  return _mm_srai_epi32(_mm_add_epi32(_mm_slli_epi32(a, 16), MulLo(_mm_sub_epi32(b, a), frac)), 16);
+}
+
+inline __m128i Unsigned8(__m128i bytes) {
+  return _mm_slli_epi32(_mm_sub_epi32(bytes, _mm_set1_epi32(128)), 8);
+}
+
+// Eight samples, four frames already interleaved.
+inline void AddSamples(__m128i first, __m128i second, int32_t* acc) {
+  __m128i* p = reinterpret_cast<__m128i*>(acc);
+  _mm_storeu_si128(p, _mm_add_epi32(_mm_loadu_si128(p), first));
+  _mm_storeu_si128(p + 1, _mm_add_epi32(_mm_loadu_si128(p + 1), second));
+}
+
+// Four mono samples to both sides of four frames.
+inline void AddMono(__m128i m, int32_t* acc) {
+  AddSamples(_mm_unpacklo_epi32(m, m), _mm_unpackhi_epi32(m, m), acc);
+}
+
+inline void AddStereo(__m128i l, __m128i r, int32_t* acc) {
+  AddSamples(_mm_unpacklo_epi32(l, r), _mm_unpackhi_epi32(l, r), acc);
+}
+
+template <int Bits, int Channels>
+uint32_t Direct(const uint8_t* src, uint32_t n, int32_t gain, int32_t* acc) {
+  const __m128i g = _mm_set1_epi32(gain);
+  const __m128i zero = _mm_setzero_si128();
+  const uint32_t whole = n / kLanes * kLanes;
+  for (uint32_t i = 0; i < whole; i += kLanes, acc += 2 * kLanes) {
+    if constexpr (Bits == 16 && Channels == 2) {
+      // Interleaved already: each half sign-extended to 32 bits.
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+      AddSamples(Scale(_mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16), g), Scale(_mm_srai_epi32(_mm_unpackhi_epi16(x, x), 16), g), acc);
+    } else if constexpr (Bits == 16) {
+      const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * i));
+      AddMono(Scale(_mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16), g), acc);
+    } else if constexpr (Channels == 2) {
+      const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * i));
+      const __m128i w = _mm_unpacklo_epi8(x, zero);
+      AddSamples(Scale(Unsigned8(_mm_unpacklo_epi16(w, zero)), g), Scale(Unsigned8(_mm_unpackhi_epi16(w, zero)), g), acc);
+    } else {
+      int32_t x;
+      std::memcpy(&x, src + i, 4);
+      const __m128i w = _mm_unpacklo_epi8(_mm_cvtsi32_si128(x), zero);
+      AddMono(Scale(Unsigned8(_mm_unpacklo_epi16(w, zero)), g), acc);
+    }
+  }
+  return whole;
+}
+
+// The four bytes at each lane's source frame (offset in frames from src).
+template <int Block>
+inline __m128i Words(const uint8_t* src, const int32_t* at) {
+  int32_t w[kLanes];
+  for (int k = 0; k < kLanes; ++k) std::memcpy(&w[k], src + static_cast<ptrdiff_t>(at[k]) * Block, 4);
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+}
+
+inline __m128i Low16(__m128i w) { return _mm_srai_epi32(_mm_slli_epi32(w, 16), 16); }
+inline __m128i High16(__m128i w) { return _mm_srai_epi32(w, 16); }
+template <int K>
+inline __m128i Byte(__m128i w) {
+  return Unsigned8(_mm_and_si128(_mm_srli_epi32(w, 8 * K), _mm_set1_epi32(0xFF)));
+}
+
+template <int Bits, int Channels>
+uint32_t Resampled(const uint8_t* src, uint32_t rem, uint32_t advance, uint32_t n, int32_t gain, int32_t* acc) {
+  constexpr int kBlock = Channels * Bits / 8;
+  const uint32_t whole = n / kLanes * kLanes;
+  const __m128i g = _mm_set1_epi32(gain);
+  const __m128i den = _mm_set1_epi32(static_cast<int32_t>(kQ16Den));
+  const __m128i belowDen = _mm_set1_epi32(static_cast<int32_t>(kQ16Den - 1));
+  const __m128i fracMask = _mm_set1_epi32(0xFFFF);
+  for (uint32_t done = 0; done < whole;) {
+    const uint32_t span = std::min(whole - done, kResampleSpan);
+    const LanePositions<kLanes> start = StartPositions<kLanes>(rem, advance);
+    __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start.q));
+    __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start.r));
+    const __m128i qStep = _mm_set1_epi32(start.qStep);
+    const __m128i rStep = _mm_set1_epi32(start.rStep);
+    for (uint32_t i = 0; i < span; i += kLanes, acc += 2 * kLanes) {
+      int32_t at[kLanes];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_srli_epi32(q, 16));
+      const __m128i frac = _mm_and_si128(q, fracMask);
+      r = _mm_add_epi32(r, rStep);
+      const __m128i carry = _mm_cmpgt_epi32(r, belowDen);
+      r = _mm_sub_epi32(r, _mm_and_si128(carry, den));
+      q = _mm_sub_epi32(_mm_add_epi32(q, qStep), carry);
+      const __m128i w = Words<kBlock>(src, at);
+      if constexpr (Bits == 16 && Channels == 2) {
+        const __m128i next = Words<kBlock>(src + kBlock, at);
+        AddStereo(Scale(Lerp(Low16(w), Low16(next), frac), g), Scale(Lerp(High16(w), High16(next), frac), g), acc);
+      } else if constexpr (Bits == 16) {
+        AddMono(Scale(Lerp(Low16(w), High16(w), frac), g), acc);
+      } else if constexpr (Channels == 2) {
+        AddStereo(Scale(Lerp(Byte<0>(w), Byte<2>(w), frac), g), Scale(Lerp(Byte<1>(w), Byte<3>(w), frac), g), acc);
+      } else {
+        AddMono(Scale(Lerp(Byte<0>(w), Byte<1>(w), frac), g), acc);
+      }
+    }
+    done += span;
+    const uint64_t moved = rem + static_cast<uint64_t>(span) * advance;
+    src += moved / kTicksPerSecond * kBlock;
+    rem = static_cast<uint32_t>(moved % kTicksPerSecond);
+  }
+  return whole;
+}
+
+uint32_t Saturate(const int32_t* acc, int16_t* out, uint32_t n) {
+  const uint32_t whole = n / 8 * 8;
+  for (uint32_t i = 0; i < whole; i += 8) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + i));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + i + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(lo, hi));
+  }
+  return whole;
+}
+
+constexpr MixKernels kKernels = {
+    {Direct<8, 1>, Direct<8, 2>, Direct<16, 1>, Direct<16, 2>},
+    {Resampled<8, 1>, Resampled<8, 2>, Resampled<16, 1>, Resampled<16, 2>},
+    Saturate,
+};
+
+}  // namespace
+
+const MixKernels& Sse2Kernels() { return kKernels; }
+
+}  // namespace platform::sound_detail
