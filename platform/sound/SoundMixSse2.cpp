@@ -80,7 +80,7 @@ template <int Block>
 inline __m128i Words(const uint8_t* src, const int32_t* at) {
   int32_t w[kLanes];
   for (int k = 0; k < kLanes; ++k) std::memcpy(&w[k], src + static_cast<ptrdiff_t>(at[k]) * Block, 4);
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+  return _mm_setr_epi32(w[0], w[1], w[2], w[3]);
 }
 
 inline __m128i Low16(__m128i w) { return _mm_srai_epi32(_mm_slli_epi32(w, 16), 16); }
