@@ -98,38 +98,9 @@ VELUNE_AVX2 inline __m256i Window(const uint8_t* p) {
   }
 }
 
-// Eight device frames from lane positions q (frames after src in 1/65536). Near: a rate no
-// higher than the device's, so that the eight read from the nine frames after the first lane's
-// and two windows and a permute fetch them; otherwise each lane loads its own.
-template <int Bits, int Channels, bool Near>
-VELUNE_AVX2 inline void MixEight(const uint8_t* src, __m256i q, __m256i gain, int32_t* acc) {
-  constexpr int kBlock = Channels * Bits / 8;
-  const __m256i at = _mm256_srli_epi32(q, 16);
-  const __m256i frac = _mm256_and_si256(q, _mm256_set1_epi32(0xFFFF));
-  __m256i a, b;
-  if constexpr (Near) {
-    const int32_t first = _mm_cvtsi128_si32(_mm256_castsi256_si128(at));
-    const __m256i pick = _mm256_sub_epi32(at, _mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()));
-    const uint8_t* p = src + static_cast<ptrdiff_t>(first) * kBlock;
-    a = _mm256_permutevar8x32_epi32(Window<Bits, Channels>(p), pick);
-    b = _mm256_permutevar8x32_epi32(Window<Bits, Channels>(p + kBlock), pick);
-  } else if constexpr (Bits == 16 && Channels == 2) {
-    a = Words<kBlock>(src, at);
-    b = Words<kBlock>(src + kBlock, at);
-  } else {
-    // Both frames in one word: the sample and the next.
-    const __m256i w = Words<kBlock>(src, at);
-    if constexpr (Bits == 16) {
-      a = Low16(w);
-      b = High16(w);
-    } else if constexpr (Channels == 2) {
-      a = _mm256_and_si256(w, _mm256_set1_epi32(0xFFFF));
-      b = _mm256_srli_epi32(w, 16);
-    } else {
-      a = _mm256_and_si256(w, _mm256_set1_epi32(0xFF));
-      b = _mm256_and_si256(_mm256_srli_epi32(w, 8), _mm256_set1_epi32(0xFF));
-    }
-  }
+// Interpolates eight device frames between the frames a and b (as Window widens them) at frac.
+template <int Bits, int Channels>
+VELUNE_AVX2 inline void MixBetween(__m256i a, __m256i b, __m256i frac, __m256i gain, int32_t* acc) {
   if constexpr (Bits == 16 && Channels == 2) {
     AddStereo(Scale(Lerp(Low16(a), Low16(b), frac), gain), Scale(Lerp(High16(a), High16(b), frac), gain), acc);
   } else if constexpr (Bits == 16) {
@@ -141,12 +112,47 @@ VELUNE_AVX2 inline void MixEight(const uint8_t* src, __m256i q, __m256i gain, in
   }
 }
 
+// At a rate no higher than the device's, eight device frames read from the nine source frames
+// from p, their own ones picked out of two windows.
+template <int Bits, int Channels>
+VELUNE_AVX2 inline void MixNear(const uint8_t* p, __m256i pick, __m256i frac, __m256i gain, int32_t* acc) {
+  constexpr int kBlock = Channels * Bits / 8;
+  MixBetween<Bits, Channels>(_mm256_permutevar8x32_epi32(Window<Bits, Channels>(p), pick),
+                             _mm256_permutevar8x32_epi32(Window<Bits, Channels>(p + kBlock), pick), frac, gain, acc);
+}
+
+// Eight device frames from lane positions q (frames after src in 1/65536); Near as for MixNear,
+// otherwise each lane loads its own frames.
 template <int Bits, int Channels, bool Near>
-VELUNE_AVX2 void ResampledSpan(const uint8_t* src, uint32_t rem, uint32_t advance, uint32_t span, __m256i gain,
+VELUNE_AVX2 inline void MixEight(const uint8_t* src, __m256i q, __m256i gain, int32_t* acc) {
+  constexpr int kBlock = Channels * Bits / 8;
+  const __m256i at = _mm256_srli_epi32(q, 16);
+  const __m256i frac = _mm256_and_si256(q, _mm256_set1_epi32(0xFFFF));
+  if constexpr (Near) {
+    const int32_t first = _mm_cvtsi128_si32(_mm256_castsi256_si128(at));
+    const __m256i pick = _mm256_sub_epi32(at, _mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()));
+    MixNear<Bits, Channels>(src + static_cast<ptrdiff_t>(first) * kBlock, pick, frac, gain, acc);
+  } else if constexpr (Bits == 16 && Channels == 2) {
+    MixBetween<Bits, Channels>(Words<kBlock>(src, at), Words<kBlock>(src + kBlock, at), frac, gain, acc);
+  } else {
+    // Both frames in one word: the sample and the next.
+    const __m256i w = Words<kBlock>(src, at);
+    if constexpr (Bits == 16) {
+      MixBetween<Bits, Channels>(Low16(w), High16(w), frac, gain, acc);
+    } else if constexpr (Channels == 2) {
+      MixBetween<Bits, Channels>(_mm256_and_si256(w, _mm256_set1_epi32(0xFFFF)), _mm256_srli_epi32(w, 16), frac, gain, acc);
+    } else {
+      MixBetween<Bits, Channels>(_mm256_and_si256(w, _mm256_set1_epi32(0xFF)),
+                                 _mm256_and_si256(_mm256_srli_epi32(w, 8), _mm256_set1_epi32(0xFF)), frac, gain, acc);
+    }
+  }
+}
+
+template <int Bits, int Channels, bool Near>
+VELUNE_AVX2 void ResampledSpan(const uint8_t* src, const LanePositions<kLanes>& start, uint32_t span, __m256i gain,
                                int32_t* acc) {
   const __m256i den = _mm256_set1_epi32(static_cast<int32_t>(kQ16Den));
   const __m256i belowDen = _mm256_set1_epi32(static_cast<int32_t>(kQ16Den - 1));
-  const LanePositions<kLanes> start = StartPositions<kLanes>(rem, advance);
   __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start.q));
   __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start.r));
   const __m256i qStep = _mm256_set1_epi32(start.qStep);
@@ -160,6 +166,21 @@ VELUNE_AVX2 void ResampledSpan(const uint8_t* src, uint32_t rem, uint32_t advanc
   }
 }
 
+// When eight device frames move on by whole source frames (22,050 Hz, 11,025 Hz), every eight
+// pick the same frames at the same fractions, one stride on.
+template <int Bits, int Channels>
+VELUNE_AVX2 void RepeatingSpan(const uint8_t* src, const LanePositions<kLanes>& start, uint32_t span, __m256i gain,
+                               int32_t* acc) {
+  constexpr int kBlock = Channels * Bits / 8;
+  const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start.q));
+  const __m256i pick = _mm256_sub_epi32(_mm256_srli_epi32(q, 16), _mm256_set1_epi32(start.q[0] >> 16));
+  const __m256i frac = _mm256_and_si256(q, _mm256_set1_epi32(0xFFFF));
+  const ptrdiff_t stride = static_cast<ptrdiff_t>(start.qStep >> 16) * kBlock;
+  const uint8_t* p = src + static_cast<ptrdiff_t>(start.q[0] >> 16) * kBlock;
+  for (uint32_t i = 0; i < span; i += kLanes, acc += 2 * kLanes, p += stride)
+    MixNear<Bits, Channels>(p, pick, frac, gain, acc);
+}
+
 template <int Bits, int Channels>
 VELUNE_AVX2 uint32_t Resampled(const uint8_t* src, uint32_t rem, uint32_t advance, uint32_t n, int32_t gain,
                                int32_t* acc) {
@@ -168,10 +189,13 @@ VELUNE_AVX2 uint32_t Resampled(const uint8_t* src, uint32_t rem, uint32_t advanc
   const __m256i g = _mm256_set1_epi32(gain);
   for (uint32_t done = 0; done < whole;) {
     const uint32_t span = std::min(whole - done, kResampleSpan);
-    if (advance <= kTicksPerSecond) {
-      ResampledSpan<Bits, Channels, true>(src, rem, advance, span, g, acc);
+    const LanePositions<kLanes> start = StartPositions<kLanes>(rem, advance);
+    if (advance > kTicksPerSecond) {
+      ResampledSpan<Bits, Channels, false>(src, start, span, g, acc);
+    } else if (start.rStep == 0 && start.qStep % 65536 == 0) {
+      RepeatingSpan<Bits, Channels>(src, start, span, g, acc);
     } else {
-      ResampledSpan<Bits, Channels, false>(src, rem, advance, span, g, acc);
+      ResampledSpan<Bits, Channels, true>(src, start, span, g, acc);
     }
     done += span;
     acc += 2 * static_cast<size_t>(span);

@@ -92,34 +92,33 @@ const char* Name(MixPath path) { return path == MixPath::Sse2 ? "SSE2" : "AVX2";
 
 std::vector<Case> Cases() {
   const uint32_t rates[] = {100, 8000, 11025, 22050, 32000, 37800, 44100, 44101, 48000, 96000, 199999};
-  const int32_t levels[] = {0, -1, -600, -2345, -9999, -10000};
+  const int32_t levels[] = {0, -1, -600, -2345, -9999};
   std::vector<Case> cases;
-  int k = 0;
+  uint32_t k = 0;
   for (uint16_t bits : {8, 16}) {
     for (uint16_t channels : {1, 2}) {
       for (uint32_t rate : rates) {
         for (bool looping : {true, false}) {
-          Case c{bits, channels, rate, 0, levels[k % 6], looping, 0, 0};
-          // Loops shorter than a vector and than a block, and buffers long enough for whole spans.
-          switch (k % 4) {
-            case 0: c.frames = 1 + k % 9; break;
-            case 1: c.frames = 37; break;
-            case 2: c.frames = rate / 3 + 11; break;
-            default: c.frames = rate + 5; break;
+          // A buffer shorter than a vector or than a block, and one long enough for whole spans.
+          const bool alternate = k % 4 == 2;
+          for (uint32_t frames : {alternate ? 37 : 1 + k % 9, alternate ? rate / 3 + 11 : rate + 5}) {
+            Case c{bits, channels, rate, frames, levels[k % 5], looping, 0, 0};
+            c.startFrame = (k * 7919u) % c.frames;
+            c.startTick = (k * 13u) % 700;
+            cases.push_back(c);
+            ++k;
           }
-          c.startFrame = (k * 7919u) % c.frames;
-          c.startTick = (k * 13u) % 700;
-          cases.push_back(c);
-          ++k;
         }
       }
     }
   }
-  // The device's own format from a frame boundary, as the direct loops take it.
+  // The device's own format from a frame boundary, as the direct loops take it, and silence.
   cases.push_back({16, 2, 44100, 1000, 0, true, 3, 0});
   cases.push_back({16, 1, 44100, 777, -300, false, 10, 20});
   cases.push_back({8, 2, 44100, 9, -1, true, 0, 0});
   cases.push_back({8, 1, 44100, 300, 0, false, 250, 0});
+  cases.push_back({16, 2, 22050, 5000, -10000, true, 0, 0});
+  cases.push_back({8, 1, 48000, 5000, -10000, false, 0, 5});
   return cases;
 }
 
