@@ -15,6 +15,9 @@ constexpr int kLanes = 8;
 
 // (s * gain) >> 16; the product fits 32 bits for 16-bit samples and gains up to 65536.
 VELUNE_AVX2 inline __m256i Scale(__m256i s, __m256i gain) { return _mm256_srai_epi32(_mm256_mullo_epi32(s, gain), 16); }
+// Level 0, the level buffers start at, leaves every sample as it is.
+struct Unity {};
+VELUNE_AVX2 inline __m256i Scale(__m256i s, Unity) { return s; }
 
 // a + (((b - a) * frac) >> 16), as (a * 65536 + (b - a) * frac) >> 16: the sum lies between
 // a and b times 65536, so it fits 32 bits even when the product alone does not.
@@ -43,9 +46,8 @@ VELUNE_AVX2 inline void AddStereo(__m256i l, __m256i r, int32_t* acc) {
 
 VELUNE_AVX2 inline void AddMono(__m256i m, int32_t* acc) { AddStereo(m, m, acc); }
 
-template <int Bits, int Channels>
-VELUNE_AVX2 uint32_t Direct(const uint8_t* src, uint32_t n, int32_t gain, int32_t* acc) {
-  const __m256i g = _mm256_set1_epi32(gain);
+template <int Bits, int Channels, typename Gain>
+VELUNE_AVX2 uint32_t DirectAt(const uint8_t* src, uint32_t n, Gain g, int32_t* acc) {
   const uint32_t whole = n / kLanes * kLanes;
   for (uint32_t i = 0; i < whole; i += kLanes, acc += 2 * kLanes) {
     const uint8_t* p = src + static_cast<size_t>(i) * Channels * Bits / 8;
@@ -99,8 +101,8 @@ VELUNE_AVX2 inline __m256i Window(const uint8_t* p) {
 }
 
 // Interpolates eight device frames between the frames a and b (as Window widens them) at frac.
-template <int Bits, int Channels>
-VELUNE_AVX2 inline void MixBetween(__m256i a, __m256i b, __m256i frac, __m256i gain, int32_t* acc) {
+template <int Bits, int Channels, typename Gain>
+VELUNE_AVX2 inline void MixBetween(__m256i a, __m256i b, __m256i frac, Gain gain, int32_t* acc) {
   if constexpr (Bits == 16 && Channels == 2) {
     AddStereo(Scale(Lerp(Low16(a), Low16(b), frac), gain), Scale(Lerp(High16(a), High16(b), frac), gain), acc);
   } else if constexpr (Bits == 16) {
@@ -114,8 +116,8 @@ VELUNE_AVX2 inline void MixBetween(__m256i a, __m256i b, __m256i frac, __m256i g
 
 // At a rate no higher than the device's, eight device frames read from the nine source frames
 // from p, their own ones picked out of two windows.
-template <int Bits, int Channels>
-VELUNE_AVX2 inline void MixNear(const uint8_t* p, __m256i pick, __m256i frac, __m256i gain, int32_t* acc) {
+template <int Bits, int Channels, typename Gain>
+VELUNE_AVX2 inline void MixNear(const uint8_t* p, __m256i pick, __m256i frac, Gain gain, int32_t* acc) {
   constexpr int kBlock = Channels * Bits / 8;
   MixBetween<Bits, Channels>(_mm256_permutevar8x32_epi32(Window<Bits, Channels>(p), pick),
                              _mm256_permutevar8x32_epi32(Window<Bits, Channels>(p + kBlock), pick), frac, gain, acc);
@@ -123,8 +125,8 @@ VELUNE_AVX2 inline void MixNear(const uint8_t* p, __m256i pick, __m256i frac, __
 
 // Eight device frames from lane positions q (frames after src in 1/65536); Near as for MixNear,
 // otherwise each lane loads its own frames.
-template <int Bits, int Channels, bool Near>
-VELUNE_AVX2 inline void MixEight(const uint8_t* src, __m256i q, __m256i gain, int32_t* acc) {
+template <int Bits, int Channels, bool Near, typename Gain>
+VELUNE_AVX2 inline void MixEight(const uint8_t* src, __m256i q, Gain gain, int32_t* acc) {
   constexpr int kBlock = Channels * Bits / 8;
   const __m256i at = _mm256_srli_epi32(q, 16);
   const __m256i frac = _mm256_and_si256(q, _mm256_set1_epi32(0xFFFF));
@@ -148,8 +150,8 @@ VELUNE_AVX2 inline void MixEight(const uint8_t* src, __m256i q, __m256i gain, in
   }
 }
 
-template <int Bits, int Channels, bool Near>
-VELUNE_AVX2 void ResampledSpan(const uint8_t* src, const LanePositions<kLanes>& start, uint32_t span, __m256i gain,
+template <int Bits, int Channels, bool Near, typename Gain>
+VELUNE_AVX2 void ResampledSpan(const uint8_t* src, const LanePositions<kLanes>& start, uint32_t span, Gain gain,
                                int32_t* acc) {
   const __m256i den = _mm256_set1_epi32(static_cast<int32_t>(kQ16Den));
   const __m256i belowDen = _mm256_set1_epi32(static_cast<int32_t>(kQ16Den - 1));
@@ -168,8 +170,8 @@ VELUNE_AVX2 void ResampledSpan(const uint8_t* src, const LanePositions<kLanes>& 
 
 // When eight device frames move on by whole source frames (22,050 Hz, 11,025 Hz), every eight
 // pick the same frames at the same fractions, one stride on.
-template <int Bits, int Channels>
-VELUNE_AVX2 void RepeatingSpan(const uint8_t* src, const LanePositions<kLanes>& start, uint32_t span, __m256i gain,
+template <int Bits, int Channels, typename Gain>
+VELUNE_AVX2 void RepeatingSpan(const uint8_t* src, const LanePositions<kLanes>& start, uint32_t span, Gain gain,
                                int32_t* acc) {
   constexpr int kBlock = Channels * Bits / 8;
   const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(start.q));
@@ -181,12 +183,10 @@ VELUNE_AVX2 void RepeatingSpan(const uint8_t* src, const LanePositions<kLanes>& 
     MixNear<Bits, Channels>(p, pick, frac, gain, acc);
 }
 
-template <int Bits, int Channels>
-VELUNE_AVX2 uint32_t Resampled(const uint8_t* src, uint32_t rem, uint32_t advance, uint32_t n, int32_t gain,
-                               int32_t* acc) {
+template <int Bits, int Channels, typename Gain>
+VELUNE_AVX2 uint32_t ResampledAt(const uint8_t* src, uint32_t rem, uint32_t advance, uint32_t n, Gain g, int32_t* acc) {
   constexpr int kBlock = Channels * Bits / 8;
   const uint32_t whole = n / kLanes * kLanes;
-  const __m256i g = _mm256_set1_epi32(gain);
   for (uint32_t done = 0; done < whole;) {
     const uint32_t span = std::min(whole - done, kResampleSpan);
     const LanePositions<kLanes> start = StartPositions<kLanes>(rem, advance);
@@ -204,6 +204,19 @@ VELUNE_AVX2 uint32_t Resampled(const uint8_t* src, uint32_t rem, uint32_t advanc
     rem = static_cast<uint32_t>(moved % kTicksPerSecond);
   }
   return whole;
+}
+
+template <int Bits, int Channels>
+VELUNE_AVX2 uint32_t Direct(const uint8_t* src, uint32_t n, int32_t gain, int32_t* acc) {
+  if (gain == 65536) return DirectAt<Bits, Channels>(src, n, Unity{}, acc);
+  return DirectAt<Bits, Channels>(src, n, _mm256_set1_epi32(gain), acc);
+}
+
+template <int Bits, int Channels>
+VELUNE_AVX2 uint32_t Resampled(const uint8_t* src, uint32_t rem, uint32_t advance, uint32_t n, int32_t gain,
+                               int32_t* acc) {
+  if (gain == 65536) return ResampledAt<Bits, Channels>(src, rem, advance, n, Unity{}, acc);
+  return ResampledAt<Bits, Channels>(src, rem, advance, n, _mm256_set1_epi32(gain), acc);
 }
 
 VELUNE_AVX2 uint32_t Saturate(const int32_t* acc, int16_t* out, uint32_t n) {

@@ -21,6 +21,9 @@ inline __m128i MulLo(__m128i a, __m128i b) {
 
 // (s * gain) >> 16; the product fits 32 bits for 16-bit samples and gains up to 65536.
 inline __m128i Scale(__m128i s, __m128i gain) { return _mm_srai_epi32(MulLo(s, gain), 16); }
+// Level 0, the level buffers start at, leaves every sample as it is.
+struct Unity {};
+inline __m128i Scale(__m128i s, Unity) { return s; }
 
 // a + (((b - a) * frac) >> 16), as (a * 65536 + (b - a) * frac) >> 16: the sum lies between
 // a and b times 65536, so it fits 32 bits even when the product alone does not.
@@ -48,9 +51,8 @@ inline void AddStereo(__m128i l, __m128i r, int32_t* acc) {
   AddSamples(_mm_unpacklo_epi32(l, r), _mm_unpackhi_epi32(l, r), acc);
 }
 
-template <int Bits, int Channels>
-uint32_t Direct(const uint8_t* src, uint32_t n, int32_t gain, int32_t* acc) {
-  const __m128i g = _mm_set1_epi32(gain);
+template <int Bits, int Channels, typename Gain>
+uint32_t DirectAt(const uint8_t* src, uint32_t n, Gain g, int32_t* acc) {
   const __m128i zero = _mm_setzero_si128();
   const uint32_t whole = n / kLanes * kLanes;
   for (uint32_t i = 0; i < whole; i += kLanes, acc += 2 * kLanes) {
@@ -90,11 +92,10 @@ inline __m128i Byte(__m128i w) {
   return Unsigned8(_mm_and_si128(_mm_srli_epi32(w, 8 * K), _mm_set1_epi32(0xFF)));
 }
 
-template <int Bits, int Channels>
-uint32_t Resampled(const uint8_t* src, uint32_t rem, uint32_t advance, uint32_t n, int32_t gain, int32_t* acc) {
+template <int Bits, int Channels, typename Gain>
+uint32_t ResampledAt(const uint8_t* src, uint32_t rem, uint32_t advance, uint32_t n, Gain g, int32_t* acc) {
   constexpr int kBlock = Channels * Bits / 8;
   const uint32_t whole = n / kLanes * kLanes;
-  const __m128i g = _mm_set1_epi32(gain);
   const __m128i den = _mm_set1_epi32(static_cast<int32_t>(kQ16Den));
   const __m128i belowDen = _mm_set1_epi32(static_cast<int32_t>(kQ16Den - 1));
   const __m128i fracMask = _mm_set1_epi32(0xFFFF);
@@ -131,6 +132,18 @@ uint32_t Resampled(const uint8_t* src, uint32_t rem, uint32_t advance, uint32_t 
     rem = static_cast<uint32_t>(moved % kTicksPerSecond);
   }
   return whole;
+}
+
+template <int Bits, int Channels>
+uint32_t Direct(const uint8_t* src, uint32_t n, int32_t gain, int32_t* acc) {
+  if (gain == 65536) return DirectAt<Bits, Channels>(src, n, Unity{}, acc);
+  return DirectAt<Bits, Channels>(src, n, _mm_set1_epi32(gain), acc);
+}
+
+template <int Bits, int Channels>
+uint32_t Resampled(const uint8_t* src, uint32_t rem, uint32_t advance, uint32_t n, int32_t gain, int32_t* acc) {
+  if (gain == 65536) return ResampledAt<Bits, Channels>(src, rem, advance, n, Unity{}, acc);
+  return ResampledAt<Bits, Channels>(src, rem, advance, n, _mm_set1_epi32(gain), acc);
 }
 
 uint32_t Saturate(const int32_t* acc, int16_t* out, uint32_t n) {
