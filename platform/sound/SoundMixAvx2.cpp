@@ -26,6 +26,28 @@ VELUNE_AVX2 inline __m256i Lerp(__m256i a, __m256i b, __m256i frac) {
       _mm256_add_epi32(_mm256_slli_epi32(a, 16), _mm256_mullo_epi32(_mm256_sub_epi32(b, a), frac)), 16);
 }
 
+// The same in 16-bit lanes, for 16-bit stereo whose frames hold both sides in one 32-bit lane;
+// gain is below 65536 (Unity takes 65536). floor(x * u / 65536) for signed x and unsigned u:
+// the unsigned high half less u where x is negative.
+VELUNE_AVX2 inline __m256i MulHigh16(__m256i x, __m256i u) {
+  return _mm256_sub_epi16(_mm256_mulhi_epu16(x, u), _mm256_and_si256(u, _mm256_srai_epi16(x, 15)));
+}
+VELUNE_AVX2 inline __m256i Scale16(__m256i s, __m256i gain) { return MulHigh16(s, gain); }
+VELUNE_AVX2 inline __m256i Scale16(__m256i s, Unity) { return s; }
+
+// a + floor((b - a) * frac / 65536) as a + high(b frac) - high(a frac), less one where the low
+// half of b frac is below that of a frac; the terms wrap at 16 bits, the result lies between a and b.
+VELUNE_AVX2 inline __m256i Lerp16(__m256i a, __m256i b, __m256i frac) {
+  const __m256i bias = _mm256_set1_epi16(-32768);
+  const __m256i borrow = _mm256_cmpgt_epi16(_mm256_xor_si256(_mm256_mullo_epi16(a, frac), bias),
+                                            _mm256_xor_si256(_mm256_mullo_epi16(b, frac), bias));
+  return _mm256_add_epi16(_mm256_sub_epi16(_mm256_add_epi16(a, MulHigh16(b, frac)), MulHigh16(a, frac)), borrow);
+}
+
+// Each 32-bit lane's low half in both its halves.
+VELUNE_AVX2 inline __m256i Pairs(__m256i v) { return _mm256_or_si256(v, _mm256_slli_epi32(v, 16)); }
+VELUNE_AVX2 inline Unity Pairs(Unity u) { return u; }
+
 VELUNE_AVX2 inline __m256i Unsigned8(__m256i bytes) {
   return _mm256_slli_epi32(_mm256_sub_epi32(bytes, _mm256_set1_epi32(128)), 8);
 }
@@ -46,15 +68,18 @@ VELUNE_AVX2 inline void AddStereo(__m256i l, __m256i r, int32_t* acc) {
 
 VELUNE_AVX2 inline void AddMono(__m256i m, int32_t* acc) { AddStereo(m, m, acc); }
 
+// Eight frames of 16-bit sides in order.
+VELUNE_AVX2 inline void AddPairs(__m256i m, int32_t* acc) {
+  AddSamples(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(m)), _mm256_cvtepi16_epi32(_mm256_extracti128_si256(m, 1)), acc);
+}
+
 template <int Bits, int Channels, typename Gain>
 VELUNE_AVX2 uint32_t DirectAt(const uint8_t* src, uint32_t n, Gain g, int32_t* acc) {
   const uint32_t whole = n / kLanes * kLanes;
   for (uint32_t i = 0; i < whole; i += kLanes, acc += 2 * kLanes) {
     const uint8_t* p = src + static_cast<size_t>(i) * Channels * Bits / 8;
     if constexpr (Bits == 16 && Channels == 2) {
-      const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-      AddSamples(Scale(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(x)), g),
-                 Scale(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(x, 1)), g), acc);
+      AddPairs(Scale16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), Pairs(g)), acc);
     } else if constexpr (Bits == 16) {
       AddMono(Scale(_mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), g), acc);
     } else if constexpr (Channels == 2) {
@@ -104,7 +129,7 @@ VELUNE_AVX2 inline __m256i Window(const uint8_t* p) {
 template <int Bits, int Channels, typename Gain>
 VELUNE_AVX2 inline void MixBetween(__m256i a, __m256i b, __m256i frac, Gain gain, int32_t* acc) {
   if constexpr (Bits == 16 && Channels == 2) {
-    AddStereo(Scale(Lerp(Low16(a), Low16(b), frac), gain), Scale(Lerp(High16(a), High16(b), frac), gain), acc);
+    AddPairs(Scale16(Lerp16(a, b, Pairs(frac)), Pairs(gain)), acc);
   } else if constexpr (Bits == 16) {
     AddMono(Scale(Lerp(a, b, frac), gain), acc);
   } else if constexpr (Channels == 2) {
