@@ -22,8 +22,8 @@ VELUNE_AVX2 inline __m256i Scale(__m256i s, Unity) { return s; }
 // a + (((b - a) * frac) >> 16), as (a * 65536 + (b - a) * frac) >> 16: the sum lies between
 // a and b times 65536, so it fits 32 bits even when the product alone does not.
 VELUNE_AVX2 inline __m256i Lerp(__m256i a, __m256i b, __m256i frac) {
-  return _mm256_srai_epi32(
-      _mm256_add_epi32(_mm256_slli_epi32(a, 16), _mm256_mullo_epi32(_mm256_sub_epi32(b, a), frac)), 16);
+  return _mm256_srai_epi32(_mm256_add_epi32(_mm256_slli_epi32(a, 16), _mm256_mullo_epi32(_mm256_sub_epi32(b, a), frac)),
+                           16);
 }
 
 // The same in 16-bit lanes, for 16-bit stereo whose frames hold both sides in one 32-bit lane;
@@ -70,7 +70,8 @@ VELUNE_AVX2 inline void AddMono(__m256i m, int32_t* acc) { AddStereo(m, m, acc);
 
 // Eight frames of 16-bit sides in order.
 VELUNE_AVX2 inline void AddPairs(__m256i m, int32_t* acc) {
-  AddSamples(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(m)), _mm256_cvtepi16_epi32(_mm256_extracti128_si256(m, 1)), acc);
+  AddSamples(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(m)), _mm256_cvtepi16_epi32(_mm256_extracti128_si256(m, 1)),
+             acc);
 }
 
 template <int Bits, int Channels, typename Gain>
@@ -167,7 +168,8 @@ VELUNE_AVX2 inline void MixEight(const uint8_t* src, __m256i q, Gain gain, int32
     if constexpr (Bits == 16) {
       MixBetween<Bits, Channels>(Low16(w), High16(w), frac, gain, acc);
     } else if constexpr (Channels == 2) {
-      MixBetween<Bits, Channels>(_mm256_and_si256(w, _mm256_set1_epi32(0xFFFF)), _mm256_srli_epi32(w, 16), frac, gain, acc);
+      MixBetween<Bits, Channels>(_mm256_and_si256(w, _mm256_set1_epi32(0xFFFF)), _mm256_srli_epi32(w, 16), frac, gain,
+                                 acc);
     } else {
       MixBetween<Bits, Channels>(_mm256_and_si256(w, _mm256_set1_epi32(0xFF)),
                                  _mm256_and_si256(_mm256_srli_epi32(w, 8), _mm256_set1_epi32(0xFF)), frac, gain, acc);

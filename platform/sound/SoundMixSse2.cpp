@@ -44,8 +44,8 @@ inline __m128i Scale16(__m128i s, Unity) { return s; }
 // half of b frac is below that of a frac; the terms wrap at 16 bits, the result lies between a and b.
 inline __m128i Lerp16(__m128i a, __m128i b, __m128i frac) {
   const __m128i bias = _mm_set1_epi16(-32768);
-  const __m128i borrow = _mm_cmpgt_epi16(_mm_xor_si128(_mm_mullo_epi16(a, frac), bias),
-                                         _mm_xor_si128(_mm_mullo_epi16(b, frac), bias));
+  const __m128i borrow =
+      _mm_cmpgt_epi16(_mm_xor_si128(_mm_mullo_epi16(a, frac), bias), _mm_xor_si128(_mm_mullo_epi16(b, frac), bias));
   return _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(a, MulHigh16(b, frac)), MulHigh16(a, frac)), borrow);
 }
 
@@ -53,9 +53,7 @@ inline __m128i Lerp16(__m128i a, __m128i b, __m128i frac) {
 inline __m128i Pairs(__m128i v) { return _mm_or_si128(v, _mm_slli_epi32(v, 16)); }
 inline Unity Pairs(Unity u) { return u; }
 
-inline __m128i Unsigned8(__m128i bytes) {
-  return _mm_slli_epi32(_mm_sub_epi32(bytes, _mm_set1_epi32(128)), 8);
-}
+inline __m128i Unsigned8(__m128i bytes) { return _mm_slli_epi32(_mm_sub_epi32(bytes, _mm_set1_epi32(128)), 8); }
 
 // Eight samples, four frames already interleaved.
 inline void AddSamples(__m128i first, __m128i second, int32_t* acc) {
@@ -65,9 +63,7 @@ inline void AddSamples(__m128i first, __m128i second, int32_t* acc) {
 }
 
 // Four mono samples to both sides of four frames.
-inline void AddMono(__m128i m, int32_t* acc) {
-  AddSamples(_mm_unpacklo_epi32(m, m), _mm_unpackhi_epi32(m, m), acc);
-}
+inline void AddMono(__m128i m, int32_t* acc) { AddSamples(_mm_unpacklo_epi32(m, m), _mm_unpackhi_epi32(m, m), acc); }
 
 inline void AddStereo(__m128i l, __m128i r, int32_t* acc) {
   AddSamples(_mm_unpacklo_epi32(l, r), _mm_unpackhi_epi32(l, r), acc);
@@ -91,7 +87,8 @@ uint32_t DirectAt(const uint8_t* src, uint32_t n, Gain g, int32_t* acc) {
     } else if constexpr (Channels == 2) {
       const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * i));
       const __m128i w = _mm_unpacklo_epi8(x, zero);
-      AddSamples(Scale(Unsigned8(_mm_unpacklo_epi16(w, zero)), g), Scale(Unsigned8(_mm_unpackhi_epi16(w, zero)), g), acc);
+      AddSamples(Scale(Unsigned8(_mm_unpacklo_epi16(w, zero)), g), Scale(Unsigned8(_mm_unpackhi_epi16(w, zero)), g),
+                 acc);
     } else {
       int32_t x;
       std::memcpy(&x, src + i, 4);

@@ -96,7 +96,8 @@ void MixResampled(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx, ui
       while (idx >= frames) idx -= frames;
     }
     if (idx + 1 < frames) {
-      const uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(count, FramesBefore(frames - 1, idx, rem, advance)));
+      const uint32_t run =
+          static_cast<uint32_t>(std::min<uint64_t>(count, FramesBefore(frames - 1, idx, rem, advance)));
       uint32_t i = 0;
       if (fast && frames > kResampleReach) {
         const uint32_t safe =

@@ -25,8 +25,8 @@ struct Case {
 };
 
 std::string Describe(const Case& c) {
-  return std::to_string(c.bits) + "-bit " + (c.channels == 2 ? "stereo " : "mono ") + std::to_string(c.rate) +
-         " Hz, " + std::to_string(c.frames) + " frames from " + std::to_string(c.startFrame) + " at tick " +
+  return std::to_string(c.bits) + "-bit " + (c.channels == 2 ? "stereo " : "mono ") + std::to_string(c.rate) + " Hz, " +
+         std::to_string(c.frames) + " frames from " + std::to_string(c.startFrame) + " at tick " +
          std::to_string(c.startTick) + ", level " + std::to_string(c.level) + (c.looping ? ", looping" : ", once");
 }
 
@@ -57,7 +57,8 @@ std::shared_ptr<Voice> MakeVoice(const Case& c, uint32_t seed) {
 
 constexpr uint64_t kFirstFrame = 1000;  // mixing starts here, not at 0
 // Block lengths around the vector widths, one of them longer than a resampled run's span.
-const std::vector<uint32_t> kBlocks = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 44, 45, 63, 64, 65, 441, 1023, 5000, 4096};
+const std::vector<uint32_t> kBlocks = {1,  2,  3,  4,  5,  7,  8,  9,   15,   16,   17,
+                                       31, 33, 44, 45, 63, 64, 65, 441, 1023, 5000, 4096};
 
 std::vector<int16_t> MixWith(MixPath path, const std::vector<Case>& cases) {
   Mixer mixer;
