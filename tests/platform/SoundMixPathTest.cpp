@@ -45,8 +45,18 @@ std::shared_ptr<Voice> MakeVoice(const Case& c, uint32_t seed) {
     x = x * 1664525u + 1013904223u;
     b = static_cast<uint8_t>(x >> 24);
   }
-  v->data[0] = 0x80;
-  if (v->size > 2) v->data[1] = 0x7F;
+  // The first two samples are the format's extremes, lowest then highest.
+  if (c.bits == 16) {
+    v->data[0] = 0x00;
+    v->data[1] = 0x80;
+    if (v->size >= 4) {
+      v->data[2] = 0xFF;
+      v->data[3] = 0x7F;
+    }
+  } else {
+    v->data[0] = 0x00;
+    if (v->size >= 2) v->data[1] = 0xFF;
+  }
   v->level = c.level;
   v->gain = VolumeGainQ16(c.level);
   v->playing = true;
