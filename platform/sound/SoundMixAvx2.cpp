@@ -140,26 +140,39 @@ VELUNE_AVX2 inline void MixBetween(__m256i a, __m256i b, __m256i frac, Gain gain
   }
 }
 
-// At a rate no higher than the device's, eight device frames read from the nine source frames
-// from p, their own ones picked out of two windows.
-template <int Bits, int Channels, typename Gain>
-VELUNE_AVX2 inline void MixNear(const uint8_t* p, __m256i pick, __m256i frac, Gain gain, int32_t* acc) {
-  constexpr int kBlock = Channels * Bits / 8;
-  MixBetween<Bits, Channels>(_mm256_permutevar8x32_epi32(Window<Bits, Channels>(p), pick),
-                             _mm256_permutevar8x32_epi32(Window<Bits, Channels>(p + kBlock), pick), frac, gain, acc);
+// Each lane's frame, pick frames after p, out of windows of eight frames from p: one window
+// holds what a rate up to the device's reads (with the frame after, from the next p), two what one
+// up to twice the device's does, a lane's fourth bit choosing the window and its low three the frame.
+template <int Bits, int Channels, int Windows>
+VELUNE_AVX2 inline __m256i Pick(const uint8_t* p, __m256i pick) {
+  const __m256i first = _mm256_permutevar8x32_epi32(Window<Bits, Channels>(p), pick);
+  if constexpr (Windows == 1) {
+    return first;
+  } else {
+    constexpr int kBlock = Channels * Bits / 8;
+    return _mm256_blendv_epi8(first, _mm256_permutevar8x32_epi32(Window<Bits, Channels>(p + 8 * kBlock), pick),
+                              _mm256_cmpgt_epi32(pick, _mm256_set1_epi32(7)));
+  }
 }
 
-// Eight device frames from lane positions q (frames after src in 1/65536); Near as for MixNear,
-// otherwise each lane loads its own frames.
-template <int Bits, int Channels, bool Near, typename Gain>
+template <int Bits, int Channels, int Windows, typename Gain>
+VELUNE_AVX2 inline void MixPicked(const uint8_t* p, __m256i pick, __m256i frac, Gain gain, int32_t* acc) {
+  constexpr int kBlock = Channels * Bits / 8;
+  MixBetween<Bits, Channels>(Pick<Bits, Channels, Windows>(p, pick), Pick<Bits, Channels, Windows>(p + kBlock, pick),
+                             frac, gain, acc);
+}
+
+// Eight device frames from lane positions q (frames after src in 1/65536), picked out of windows
+// as Pick does, or with no windows each lane loading its own frames.
+template <int Bits, int Channels, int Windows, typename Gain>
 VELUNE_AVX2 inline void MixEight(const uint8_t* src, __m256i q, Gain gain, int32_t* acc) {
   constexpr int kBlock = Channels * Bits / 8;
   const __m256i at = _mm256_srli_epi32(q, 16);
   const __m256i frac = _mm256_and_si256(q, _mm256_set1_epi32(0xFFFF));
-  if constexpr (Near) {
+  if constexpr (Windows > 0) {
     const int32_t first = _mm_cvtsi128_si32(_mm256_castsi256_si128(at));
     const __m256i pick = _mm256_sub_epi32(at, _mm256_permutevar8x32_epi32(at, _mm256_setzero_si256()));
-    MixNear<Bits, Channels>(src + static_cast<ptrdiff_t>(first) * kBlock, pick, frac, gain, acc);
+    MixPicked<Bits, Channels, Windows>(src + static_cast<ptrdiff_t>(first) * kBlock, pick, frac, gain, acc);
   } else if constexpr (Bits == 16 && Channels == 2) {
     MixBetween<Bits, Channels>(Words<kBlock>(src, at), Words<kBlock>(src + kBlock, at), frac, gain, acc);
   } else {
@@ -177,7 +190,7 @@ VELUNE_AVX2 inline void MixEight(const uint8_t* src, __m256i q, Gain gain, int32
   }
 }
 
-template <int Bits, int Channels, bool Near, typename Gain>
+template <int Bits, int Channels, int Windows, typename Gain>
 VELUNE_AVX2 void ResampledSpan(const uint8_t* src, const LanePositions<kLanes>& start, uint32_t span, Gain gain,
                                int32_t* acc) {
   const __m256i den = _mm256_set1_epi32(static_cast<int32_t>(kQ16Den));
@@ -187,7 +200,7 @@ VELUNE_AVX2 void ResampledSpan(const uint8_t* src, const LanePositions<kLanes>& 
   const __m256i qStep = _mm256_set1_epi32(start.qStep);
   const __m256i rStep = _mm256_set1_epi32(start.rStep);
   for (uint32_t i = 0; i < span; i += kLanes, acc += 2 * kLanes) {
-    MixEight<Bits, Channels, Near>(src, q, gain, acc);
+    MixEight<Bits, Channels, Windows>(src, q, gain, acc);
     r = _mm256_add_epi32(r, rStep);
     const __m256i carry = _mm256_cmpgt_epi32(r, belowDen);
     r = _mm256_sub_epi32(r, _mm256_and_si256(carry, den));
@@ -197,7 +210,7 @@ VELUNE_AVX2 void ResampledSpan(const uint8_t* src, const LanePositions<kLanes>& 
 
 // When eight device frames move on by whole source frames (22,050 Hz, 11,025 Hz), every eight
 // pick the same frames at the same fractions, one stride on.
-template <int Bits, int Channels, typename Gain>
+template <int Bits, int Channels, int Windows, typename Gain>
 VELUNE_AVX2 void RepeatingSpan(const uint8_t* src, const LanePositions<kLanes>& start, uint32_t span, Gain gain,
                                int32_t* acc) {
   constexpr int kBlock = Channels * Bits / 8;
@@ -207,7 +220,7 @@ VELUNE_AVX2 void RepeatingSpan(const uint8_t* src, const LanePositions<kLanes>& 
   const ptrdiff_t stride = static_cast<ptrdiff_t>(start.qStep >> 16) * kBlock;
   const uint8_t* p = src + static_cast<ptrdiff_t>(start.q[0] >> 16) * kBlock;
   for (uint32_t i = 0; i < span; i += kLanes, acc += 2 * kLanes, p += stride)
-    MixNear<Bits, Channels>(p, pick, frac, gain, acc);
+    MixPicked<Bits, Channels, Windows>(p, pick, frac, gain, acc);
 }
 
 template <int Bits, int Channels, typename Gain>
@@ -217,12 +230,19 @@ VELUNE_AVX2 uint32_t ResampledAt(const uint8_t* src, uint32_t rem, uint32_t adva
   for (uint32_t done = 0; done < whole;) {
     const uint32_t span = std::min(whole - done, kResampleSpan);
     const LanePositions<kLanes> start = StartPositions<kLanes>(rem, advance);
-    if (advance > kTicksPerSecond) {
-      ResampledSpan<Bits, Channels, false>(src, start, span, g, acc);
-    } else if (start.rStep == 0 && start.qStep % 65536 == 0) {
-      RepeatingSpan<Bits, Channels>(src, start, span, g, acc);
+    const bool repeating = start.rStep == 0 && start.qStep % 65536 == 0;
+    if (advance > 2 * kTicksPerSecond) {
+      ResampledSpan<Bits, Channels, 0>(src, start, span, g, acc);
+    } else if (advance > kTicksPerSecond) {
+      if (repeating) {
+        RepeatingSpan<Bits, Channels, 2>(src, start, span, g, acc);
+      } else {
+        ResampledSpan<Bits, Channels, 2>(src, start, span, g, acc);
+      }
+    } else if (repeating) {
+      RepeatingSpan<Bits, Channels, 1>(src, start, span, g, acc);
     } else {
-      ResampledSpan<Bits, Channels, true>(src, start, span, g, acc);
+      ResampledSpan<Bits, Channels, 1>(src, start, span, g, acc);
     }
     done += span;
     acc += 2 * static_cast<size_t>(span);

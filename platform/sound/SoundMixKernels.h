@@ -17,7 +17,7 @@ namespace platform::sound_detail {
 using DirectRun = uint32_t (*)(const uint8_t* src, uint32_t n, int32_t gain, int32_t* acc);
 using ResampledRun = uint32_t (*)(const uint8_t* src, uint32_t rem, uint32_t advance, uint32_t n, int32_t gain,
                                   int32_t* acc);
-constexpr uint64_t kResampleReach = 8;
+constexpr uint64_t kResampleReach = 16;
 // Saturates n accumulated samples to 16 bits; returns how many it did, as a run does.
 using SaturateRun = uint32_t (*)(const int32_t* acc, int16_t* out, uint32_t n);
 

@@ -102,7 +102,7 @@ size_t Differences(const std::vector<int16_t>& got, const std::vector<int16_t>& 
 const char* Name(MixPath path) { return path == MixPath::Sse2 ? "SSE2" : "AVX2"; }
 
 std::vector<Case> Cases() {
-  const uint32_t rates[] = {100, 8000, 11025, 22050, 32000, 37800, 44100, 44101, 48000, 96000, 199999};
+  const uint32_t rates[] = {100, 8000, 11025, 22050, 32000, 37800, 44100, 44101, 48000, 66150, 88200, 96000, 199999};
   const int32_t levels[] = {0, -1, -600, -2345, -9999};
   std::vector<Case> cases;
   uint32_t k = 0;
