@@ -42,9 +42,11 @@ void MixSixteen(benchmark::State& state, uint32_t rate, uint16_t channels) {
 void BM_MixSixteenResampledBuffers(benchmark::State& state) { MixSixteen(state, 22050, 2); }
 void BM_MixSixteenDeviceRateBuffers(benchmark::State& state) { MixSixteen(state, 44100, 2); }
 void BM_MixSixteenMono11025Buffers(benchmark::State& state) { MixSixteen(state, 11025, 1); }
+void BM_MixSixteenDownsampledBuffers(benchmark::State& state) { MixSixteen(state, 48000, 2); }
 
 BENCHMARK(BM_MixSixteenResampledBuffers)->Arg(10)->Arg(1000);
 BENCHMARK(BM_MixSixteenDeviceRateBuffers)->Arg(10)->Arg(1000);
 BENCHMARK(BM_MixSixteenMono11025Buffers)->Arg(10)->Arg(1000);
+BENCHMARK(BM_MixSixteenDownsampledBuffers)->Arg(10)->Arg(1000);
 
 }  // namespace

@@ -115,7 +115,6 @@ void Over(pixman_image_t* source, pixman_image_t* mask, PixmanScreen& screen, in
 // a. One full-screen picture, opaque texels, faded by a uniform vertex alpha.
 struct FullScreenCase {
   static constexpr int kAlpha = 0xC0;
-  static constexpr const char* kName = "full screen";
 
   explicit FullScreenCase(Device* device) : texels(kScreenWidth * kScreenHeight) {
     for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | Noise(static_cast<uint32_t>(i));
@@ -150,7 +149,6 @@ struct FullScreenCase {
 struct TilesCase {
   static constexpr int kColumns = 50, kRows = 38, kTile = 16, kAtlas = 256;
   static constexpr int kTiles = kColumns * kRows;
-  static constexpr const char* kName = "tiles";
 
   explicit TilesCase(Device* device) : texels(kAtlas * kAtlas), sprites(kTiles) {
     for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0xFF000000u | Noise(static_cast<uint32_t>(i) + 7);
@@ -198,7 +196,6 @@ struct GlyphsCase {
   static constexpr int kGlyphs = 90, kLineChars = 30, kCell = 32, kSide = 256, kCellsPerRow = kSide / kCell;
   static constexpr int kFirstCache = 64;
   static constexpr int kBoxTop = kScreenHeight - 128;
-  static constexpr const char* kName = "glyph page";
 
   explicit GlyphsCase(Device* device) {
     for (int c = 0; c < 2; ++c) {

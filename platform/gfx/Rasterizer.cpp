@@ -21,6 +21,10 @@ int64_t FloorDiv(int64_t a, int64_t b) {
   return q;
 }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+// FloorDiv and CeilDiv by kSub: shifts, arithmetic on negative values.
+inline int64_t FloorPixel(int64_t a) { return a >> 8; }
+inline int64_t CeilPixel(int64_t a) { return -(-a >> 8); }
+static_assert(kSub == 256);
 
 // floor() for values well inside the 64-bit range, without a library call.
 inline int64_t FloorToInt(double f) {
@@ -57,30 +61,17 @@ struct PlaneBuilder {
   Plane Build(double a0, double a1, double a2) const {
     const double d1 = a1 - a0, d2 = a2 - a0;
     Plane p;
-    p.ax = (d1 * y20 - d2 * y10) / det;
-    p.ay = (d2 * x10 - d1 * x20) / det;
+    p.ax = d1 * y20 - d2 * y10;
+    p.ay = d2 * x10 - d1 * x20;
+    // A constant attribute's gradients are zeros, which the positive det divides to themselves.
+    if (d1 != 0 || d2 != 0) {
+      p.ax /= det;
+      p.ay /= det;
+    }
     p.c = a0 + p.ax * (rx - x0) + p.ay * (ry - y0);
     return p;
   }
 };
-
-double AttributeOf(const RasterVertex& v, int a) {
-  switch (a) {
-    case kRed:
-    case kGreen:
-    case kBlue:
-    case kAlpha:
-      return v.color[a - kRed];
-    case kSpecRed:
-    case kSpecGreen:
-    case kSpecBlue:
-      return v.specular[a - kSpecRed];
-    case kU:
-      return v.u;
-    default:
-      return v.v;
-  }
-}
 
 bool NeedsTexture(const PixelPipeline& p) {
   if (!p.texture) return false;
@@ -93,13 +84,19 @@ bool NeedsTexture(const PixelPipeline& p) {
   return color || alpha;
 }
 
+// A vertex with its snapped position.
+struct SnappedVertex {
+  const RasterVertex* vertex;
+  int64_t x, y;
+};
+
+SnappedVertex SnapVertex(const RasterVertex& v) { return {&v, Snap(v.x), Snap(v.y)}; }
+
 // False when the triangle is culled, has no area or lies outside the clip.
-bool SetUp(const PixelPipeline& p, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, Setup& s) {
-  const RasterVertex* v[3] = {&a, &b, &c};
-  for (int i = 0; i < 3; ++i) {
-    s.X[i] = Snap(v[i]->x);
-    s.Y[i] = Snap(v[i]->y);
-  }
+bool SetUp(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& b, const SnappedVertex& c, Setup& s) {
+  const RasterVertex* v[3] = {a.vertex, b.vertex, c.vertex};
+  s.X[0] = a.x, s.X[1] = b.x, s.X[2] = c.x;
+  s.Y[0] = a.y, s.Y[1] = b.y, s.Y[2] = c.y;
   int64_t area = (s.X[1] - s.X[0]) * (s.Y[2] - s.Y[0]) - (s.X[2] - s.X[0]) * (s.Y[1] - s.Y[0]);
   if (area == 0) return false;
   // Positive area is clockwise on the screen (y points down).
@@ -119,10 +116,10 @@ bool SetUp(const PixelPipeline& p, const RasterVertex& a, const RasterVertex& b,
   }
   const int64_t minX = std::min({s.X[0], s.X[1], s.X[2]}), maxX = std::max({s.X[0], s.X[1], s.X[2]});
   const int64_t minY = std::min({s.Y[0], s.Y[1], s.Y[2]}), maxY = std::max({s.Y[0], s.Y[1], s.Y[2]});
-  s.colMin = static_cast<int>(std::max<int64_t>(p.clipLeft, CeilDiv(minX, kSub)));
-  s.colMax = static_cast<int>(std::min<int64_t>(p.clipRight - 1, FloorDiv(maxX, kSub)));
-  s.rowMin = static_cast<int>(std::max<int64_t>(p.clipTop, CeilDiv(minY, kSub)));
-  s.rowMax = static_cast<int>(std::min<int64_t>(p.clipBottom - 1, FloorDiv(maxY, kSub)));
+  s.colMin = static_cast<int>(std::max<int64_t>(p.clipLeft, CeilPixel(minX)));
+  s.colMax = static_cast<int>(std::min<int64_t>(p.clipRight - 1, FloorPixel(maxX)));
+  s.rowMin = static_cast<int>(std::max<int64_t>(p.clipTop, CeilPixel(minY)));
+  s.rowMax = static_cast<int>(std::min<int64_t>(p.clipBottom - 1, FloorPixel(maxY)));
   if (s.colMin > s.colMax || s.rowMin > s.rowMax) return false;
 
   PlaneBuilder pb;
@@ -133,8 +130,8 @@ bool SetUp(const PixelPipeline& p, const RasterVertex& a, const RasterVertex& b,
   pb.x20 = static_cast<double>(s.X[2] - s.X[0]) / kSub;
   pb.y20 = static_cast<double>(s.Y[2] - s.Y[0]) / kSub;
   pb.det = static_cast<double>(area) / (kSub * kSub);
-  s.rx = static_cast<int>(std::floor(pb.x0));
-  s.ry = static_cast<int>(std::floor(pb.y0));
+  s.rx = static_cast<int>(FloorPixel(s.X[0]));  // floor(x0), x0 being X[0] / kSub exactly
+  s.ry = static_cast<int>(FloorPixel(s.Y[0]));
   pb.rx = s.rx;
   pb.ry = s.ry;
 
@@ -142,18 +139,26 @@ bool SetUp(const PixelPipeline& p, const RasterVertex& a, const RasterVertex& b,
   s.q = pb.Build(v[0]->rhw, v[1]->rhw, v[2]->rhw);
   s.perspective =
       !(v[0]->rhw == v[1]->rhw && v[1]->rhw == v[2]->rhw) && v[0]->rhw > 0 && v[1]->rhw > 0 && v[2]->rhw > 0;
-  for (int k = 0; k < kAttributeCount; ++k) {
-    double a0 = AttributeOf(*v[0], k), a1 = AttributeOf(*v[1], k), a2 = AttributeOf(*v[2], k);
+  const auto build = [&](int k, double a0, double a1, double a2) {
     if (s.perspective) {
       a0 *= v[0]->rhw;
       a1 *= v[1]->rhw;
       a2 *= v[2]->rhw;
     }
     s.attr[k] = pb.Build(a0, a1, a2);
-  }
+  };
+  for (int k = kRed; k <= kAlpha; ++k) build(k, v[0]->color[k - kRed], v[1]->color[k - kRed], v[2]->color[k - kRed]);
+  // The spans read specular only when it is enabled and texture coordinates only with a texture
+  // bound: without, those planes stay zero.
+  if (p.specular)
+    for (int k = kSpecRed; k <= kSpecBlue; ++k)
+      build(k, v[0]->specular[k - kSpecRed], v[1]->specular[k - kSpecRed], v[2]->specular[k - kSpecRed]);
   s.magnify = true;
   if (p.texture) {
-    const Plane pu = pb.Build(v[0]->u, v[1]->u, v[2]->u), pv = pb.Build(v[0]->v, v[1]->v, v[2]->v);
+    build(kU, v[0]->u, v[1]->u, v[2]->u);
+    build(kV, v[0]->v, v[1]->v, v[2]->v);
+    const Plane pu = s.perspective ? pb.Build(v[0]->u, v[1]->u, v[2]->u) : s.attr[kU];
+    const Plane pv = s.perspective ? pb.Build(v[0]->v, v[1]->v, v[2]->v) : s.attr[kV];
     const double w = p.texture->width, h = p.texture->height;
     const double footprint =
         std::max({std::fabs(pu.ax) * w, std::fabs(pu.ay) * w, std::fabs(pv.ax) * h, std::fabs(pv.ay) * h});
@@ -237,6 +242,18 @@ Sampler MakeSampler(const PixelPipeline& p) {
   s.border = p.borderColor;
   s.direct32 = p.texture->format == Format::A8R8G8B8 || p.texture->format == Format::X8R8G8B8;
   s.opaque32 = p.texture->format == Format::X8R8G8B8;
+  return s;
+}
+
+// MakeSampler for the rectangle spans, which read texture rows as 32-bit texels: a texture of
+// another format through its decoded copy.
+Sampler MakeRowSampler(const PixelPipeline& p) {
+  Sampler s = MakeSampler(p);
+  if (s.texture && !s.direct32)
+    if (const SoftSurface* decoded = s.texture->Decoded()) {
+      s.texture = decoded;
+      s.direct32 = true;
+    }
   return s;
 }
 
@@ -611,11 +628,16 @@ struct FixedPlane {
 bool ExactFixedPlane(const Plane& plane, int64_t maxDx, int64_t maxRow, FixedPlane& out) {
   constexpr double kScale = 1 << 20, kLimit = 1 << 29;
   const double c = plane.c * kScale, ax = plane.ax * kScale, ay = plane.ay * kScale;
-  if (!(c == std::floor(c) && ax == std::floor(ax) && ay == std::floor(ay))) return false;
+  // Within the limit (NaN is not) each value converts to an integer without overflow, and back
+  // to itself when it is one.
+  if (!(std::fabs(c) <= kLimit && std::fabs(ax) <= kLimit && std::fabs(ay) <= kLimit)) return false;
+  const FixedPlane f{static_cast<int64_t>(c), static_cast<int64_t>(ax), static_cast<int64_t>(ay)};
+  if (!(static_cast<double>(f.c) == c && static_cast<double>(f.ax) == ax && static_cast<double>(f.ay) == ay))
+    return false;
   if (!(std::fabs(c) + std::fabs(ay) * static_cast<double>(maxRow) + std::fabs(ax) * static_cast<double>(maxDx) <=
         kLimit))
     return false;
-  out = {static_cast<int64_t>(c), static_cast<int64_t>(ax), static_cast<int64_t>(ay)};
+  out = f;
   return true;
 }
 
@@ -636,7 +658,8 @@ struct AffineSpans {
   bool texelColumns = false;
 };
 
-AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int c1, int r0, int r1) {
+AffineSpans PlanAffineSpans(const PixelPipeline& p, const Sampler& sampler, const Setup& s, int c0, int c1, int r0,
+                            int r1) {
   AffineSpans a;
   if (s.perspective || p.specular || p.fog) return a;
   for (int k = kRed; k <= kAlpha; ++k)
@@ -660,8 +683,7 @@ AffineSpans PlanAffineSpans(const PixelPipeline& p, const Setup& s, int c0, int 
     a.filter = s.magnify ? p.magFilter : p.minFilter;
     if (w > 4096 || h > 4096 || !ExactFixedPlane(s.attr[kU], maxDx, maxRow, a.u) ||
         !ExactFixedPlane(s.attr[kV], maxDx, maxRow, a.v)) {
-      const bool direct32 = p.texture->format == Format::A8R8G8B8 || p.texture->format == Format::X8R8G8B8;
-      a.texelColumns = a.simple && a.modulateTextureByDiffuse && direct32 && s.attr[kV].ax == 0;
+      a.texelColumns = a.simple && a.modulateTextureByDiffuse && sampler.direct32 && s.attr[kV].ax == 0;
       return a;
     }
     a.u = {a.u.c * w, a.u.ax * w, a.u.ay * w};
@@ -1081,17 +1103,18 @@ void DrawOverlayPixel(const PixelPipeline& p, int x, int y, uint32_t argb) {
 
 void DrawTriangle(const PixelPipeline& p, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
   Setup s;
-  if (SetUp(p, a, b, c, s)) DrawSetUp(p, s);
+  if (SetUp(p, SnapVertex(a), SnapVertex(b), SnapVertex(c), s)) DrawSetUp(p, s);
 }
 
 void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
+  const SnappedVertex snapped[4] = {SnapVertex(v[0]), SnapVertex(v[1]), SnapVertex(v[2]), SnapVertex(v[3])};
   Setup first, second;
-  const bool haveFirst = SetUp(p, v[0], v[1], v[2], first);
-  const bool haveSecond = SetUp(p, v[2], v[1], v[3], second);
+  const bool haveFirst = SetUp(p, snapped[0], snapped[1], snapped[2], first);
+  const bool haveSecond = SetUp(p, snapped[2], snapped[1], snapped[3], second);
   int64_t X[4], Y[4];
   for (int i = 0; i < 4; ++i) {
-    X[i] = Snap(v[i].x);
-    Y[i] = Snap(v[i].y);
+    X[i] = snapped[i].x;
+    Y[i] = snapped[i].y;
   }
   // v1 and v2 opposite corners, v0 and v3 the other two.
   const bool rectangle = g_rectangleFastPath && haveFirst && haveSecond && X[1] != X[2] && Y[1] != Y[2] &&
@@ -1104,15 +1127,16 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   }
   const int64_t left = std::min(X[1], X[2]), right = std::max(X[1], X[2]);
   const int64_t top = std::min(Y[1], Y[2]), bottom = std::max(Y[1], Y[2]);
-  const int c0 = static_cast<int>(std::max<int64_t>(p.clipLeft, CeilDiv(left, kSub)));
-  const int c1 = static_cast<int>(std::min<int64_t>(p.clipRight - 1, CeilDiv(right, kSub) - 1));
-  const int r0 = static_cast<int>(std::max<int64_t>(p.clipTop, CeilDiv(top, kSub)));
-  const int r1 = static_cast<int>(std::min<int64_t>(p.clipBottom - 1, CeilDiv(bottom, kSub) - 1));
+  const int c0 = static_cast<int>(std::max<int64_t>(p.clipLeft, CeilPixel(left)));
+  const int c1 = static_cast<int>(std::min<int64_t>(p.clipRight - 1, CeilPixel(right) - 1));
+  const int r0 = static_cast<int>(std::max<int64_t>(p.clipTop, CeilPixel(top)));
+  const int r1 = static_cast<int>(std::min<int64_t>(p.clipBottom - 1, CeilPixel(bottom) - 1));
   // Edge 1 of the first triangle is the diagonal whichever way its set-up turned it; the second
   // triangle owns exactly the rectangle's pixels the first does not.
   const int64_t edx = first.edx[1], edy = first.edy[1], ex = first.X[1], ey = first.Y[1], bias = first.bias[1];
-  const AffineSpans affine[2] = {PlanAffineSpans(p, first, c0, c1, r0, r1), PlanAffineSpans(p, second, c0, c1, r0, r1)};
-  const Sampler sampler = MakeSampler(p);
+  const Sampler sampler = MakeRowSampler(p);
+  const AffineSpans affine[2] = {PlanAffineSpans(p, sampler, first, c0, c1, r0, r1),
+                                 PlanAffineSpans(p, sampler, second, c0, c1, r0, r1)};
   TriangleSpans spans[2];
   const auto shade = [&](int which, int py, int from, int to) {
     const Setup& s = which == 0 ? first : second;

@@ -1,6 +1,7 @@
 #include "platform/gfx/SoftDevice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,8 @@ constexpr uint32_t kMaxTextureSize = 4096;
 constexpr uint32_t kMaxPrimitives = 1u << 20;
 // A clear writes this many bytes texel by texel, then doubles them by copying.
 constexpr size_t kFillPatternBytes = 64;
+
+std::atomic<bool> g_pipelineCache{true};
 
 template <typename E>
 constexpr uint32_t Index(E e) {
@@ -65,6 +68,8 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 }  // namespace
 
+void SetPipelineCache(bool enabled) { g_pipelineCache = enabled; }
+
 uint32_t VertexSize(uint32_t fvf) {
   const uint32_t position = fvf & (kFvfXyz | kFvfXyzRhw);
   if (position != kFvfXyz && position != kFvfXyzRhw) return 0;
@@ -107,6 +112,7 @@ bool SoftDevice::CreateSwapChain() {
 }
 
 void SoftDevice::SetDefaultStates() {
+  StatesChanged();
   uint32_t* r = renderStates_;
   std::fill(r, r + Index(RenderState::Count), 0u);
   r[Index(RenderState::ZEnable)] = autoDepth_ ? 1 : 0;
@@ -177,6 +183,7 @@ void SoftDevice::SetDefaultStates() {
 }
 
 void SoftDevice::UnbindAll() {
+  StatesChanged();
   for (Texture*& t : textures_) SafeRelease(t);
   SafeRelease(renderTarget_);
   SafeRelease(depth_);
@@ -295,6 +302,7 @@ HResult SoftDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
 HResult SoftDevice::SetRenderState(RenderState state, uint32_t value) {
   std::lock_guard lock(mutex_);
   if (Index(state) >= Index(RenderState::Count)) return kErrInvalidCall;
+  if (renderStates_[Index(state)] != value) StatesChanged();
   renderStates_[Index(state)] = value;
   return kOk;
 }
@@ -309,6 +317,7 @@ HResult SoftDevice::GetRenderState(RenderState state, uint32_t* value) const {
 HResult SoftDevice::SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) {
   std::lock_guard lock(mutex_);
   if (stage >= kMaxTextureStages || Index(state) >= Index(TextureStageState::Count)) return kErrInvalidCall;
+  if (stageStates_[stage][Index(state)] != value) StatesChanged();
   stageStates_[stage][Index(state)] = value;
   return kOk;
 }
@@ -323,6 +332,7 @@ HResult SoftDevice::GetTextureStageState(uint32_t stage, TextureStageState state
 HResult SoftDevice::SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value) {
   std::lock_guard lock(mutex_);
   if (sampler >= kMaxSamplers || Index(state) >= Index(SamplerState::Count)) return kErrInvalidCall;
+  if (samplerStates_[sampler][Index(state)] != value) StatesChanged();
   samplerStates_[sampler][Index(state)] = value;
   return kOk;
 }
@@ -340,6 +350,7 @@ HResult SoftDevice::SetTexture(uint32_t stage, Texture* texture) {
   if (texture) texture->AddRef();
   SafeRelease(textures_[stage]);
   textures_[stage] = texture;
+  StatesChanged();
   return kOk;
 }
 
@@ -353,6 +364,7 @@ HResult SoftDevice::GetTexture(uint32_t stage, Texture** texture) const {
 
 HResult SoftDevice::SetTransform(TransformState state, const Matrix& matrix) {
   std::lock_guard lock(mutex_);
+  StatesChanged();
   switch (state) {
     case TransformState::World:
       world_ = matrix;
@@ -392,6 +404,7 @@ HResult SoftDevice::SetViewport(const Viewport& viewport) {
       !(viewport.minZ >= 0 && viewport.maxZ <= 1 && viewport.minZ <= viewport.maxZ))
     return kErrInvalidCall;
   viewport_ = viewport;
+  StatesChanged();
   return kOk;
 }
 
@@ -534,25 +547,32 @@ HResult SoftDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount,
   VertexInput input;
   input.fvf = fvf_;
   input.stride = stride;
-  input.world = world_;
-  input.view = view_;
-  input.projection = projection_;
-  input.viewport = viewport_;
-  LightingInput& l = input.lighting;
-  l.enabled = transformed && rs(RenderState::Lighting) != 0;
-  l.ambient = rs(RenderState::Ambient);
-  l.colorVertex = rs(RenderState::ColorVertex) != 0;
-  l.diffuseSource = static_cast<MaterialSource>(rs(RenderState::DiffuseMaterialSource));
-  l.specularSource = static_cast<MaterialSource>(rs(RenderState::SpecularMaterialSource));
-  l.ambientSource = static_cast<MaterialSource>(rs(RenderState::AmbientMaterialSource));
-  l.emissiveSource = static_cast<MaterialSource>(rs(RenderState::EmissiveMaterialSource));
-  l.specular = rs(RenderState::SpecularEnable) != 0;
-  l.normalizeNormals = rs(RenderState::NormalizeNormals) != 0;
-  l.material = material_;
-  int n = 0;
-  for (int i = 0; i < kMaxLights; ++i)
-    if (lightSet_[i] && lightEnabled_[i]) l.lights[n++] = &lights_[i];
-  DrawVertices(input, BuildPipeline(transformed), type, primitiveCount, static_cast<const uint8_t*>(vertices));
+  if (transformed) {
+    input.world = world_;
+    input.view = view_;
+    input.projection = projection_;
+    input.viewport = viewport_;
+    LightingInput& l = input.lighting;
+    l.enabled = rs(RenderState::Lighting) != 0;
+    l.ambient = rs(RenderState::Ambient);
+    l.colorVertex = rs(RenderState::ColorVertex) != 0;
+    l.diffuseSource = static_cast<MaterialSource>(rs(RenderState::DiffuseMaterialSource));
+    l.specularSource = static_cast<MaterialSource>(rs(RenderState::SpecularMaterialSource));
+    l.ambientSource = static_cast<MaterialSource>(rs(RenderState::AmbientMaterialSource));
+    l.emissiveSource = static_cast<MaterialSource>(rs(RenderState::EmissiveMaterialSource));
+    l.specular = rs(RenderState::SpecularEnable) != 0;
+    l.normalizeNormals = rs(RenderState::NormalizeNormals) != 0;
+    l.material = material_;
+    int n = 0;
+    for (int i = 0; i < kMaxLights; ++i)
+      if (lightSet_[i] && lightEnabled_[i]) l.lights[n++] = &lights_[i];
+  }
+  if (!pipelineValid_ || pipelineTransformed_ != transformed || !g_pipelineCache) {
+    pipeline_ = BuildPipeline(transformed);
+    pipelineValid_ = true;
+    pipelineTransformed_ = transformed;
+  }
+  DrawVertices(input, pipeline_, type, primitiveCount, static_cast<const uint8_t*>(vertices));
   return kOk;
 }
 
@@ -598,6 +618,7 @@ HResult SoftDevice::SetRenderTarget(uint32_t index, Surface* surface) {
   soft->AddRef();
   SafeRelease(renderTarget_);
   renderTarget_ = soft;
+  StatesChanged();
   viewport_ = Viewport{0, 0, static_cast<uint32_t>(soft->width), static_cast<uint32_t>(soft->height), 0.0f, 1.0f};
   return kOk;
 }
@@ -617,6 +638,7 @@ HResult SoftDevice::SetDepthStencilSurface(Surface* surface) {
   if (soft) soft->AddRef();
   SafeRelease(depth_);
   depth_ = soft;
+  StatesChanged();
   return kOk;
 }
 

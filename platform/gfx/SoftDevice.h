@@ -16,6 +16,10 @@ constexpr int kMaxSamplers = 16;
 // The failure every CreateTexture answers under the test hook, kOk without one.
 HResult TextureCreationResultForTest();
 
+// Whether a device keeps the pixel pipeline of its last draw until a state changes (a test switch;
+// the pixels are the same).
+void SetPipelineCache(bool enabled);
+
 // Size of a vertex of the layout, 0 for a layout the device does not draw.
 uint32_t VertexSize(uint32_t fvf);
 
@@ -77,6 +81,7 @@ class SoftDevice final : public Device {
   void UpdateLoss();
   bool ResetBlocked() const;
   PixelPipeline BuildPipeline(bool transformed) const;
+  void StatesChanged() { pipelineValid_ = false; }
   uint32_t rs(RenderState s) const { return renderStates_[static_cast<uint32_t>(s)]; }
 
   mutable std::recursive_mutex mutex_;
@@ -107,6 +112,10 @@ class SoftDevice final : public Device {
   int lostFrame_ = -1, resetFailFrame_ = -1;
   bool lostUsed_ = false, resetFailUsed_ = false;
   std::set<const void*> helpersHolding_;
+
+  // BuildPipeline's answer for the last draw, valid until a state it reads changes.
+  PixelPipeline pipeline_;
+  bool pipelineValid_ = false, pipelineTransformed_ = false;
 };
 
 }  // namespace platform

@@ -45,6 +45,10 @@ class SoftSurface final : public Surface {
   uint16_t* Row16(int y) { return reinterpret_cast<uint16_t*>(Row(y)); }
   uint32_t Texel(int x, int y) const { return DecodeTexel(format, Row(y) + x * bytesPerTexel); }
   bool IsDepth() const { return format == Format::D16; }
+  // For sampling whole rows: this surface's texels as DecodeTexel gives them, in an A8R8G8B8
+  // surface of the same size, brought up to date with every lock since the last call. Null for
+  // 32-bit and depth formats, and while the surface is locked (its texels may be changing).
+  const SoftSurface* Decoded() const;
 
   SoftSurface(Format format, uint32_t usage, Pool pool, int width, int height, bool lockable, SoftTexture* container,
               std::shared_ptr<ResourceRegistry> registry);
@@ -58,9 +62,16 @@ class SoftSurface final : public Surface {
   std::vector<uint8_t> bytes;
 
  private:
+  void MarkWritten(int top, int bottom);
+
   SoftTexture* container_;
   std::shared_ptr<ResourceRegistry> registry_;
   std::atomic<bool> locked_{false};
+  // The decoded copy and the rows a lock may have written since it was made, under decodedMutex_.
+  mutable std::mutex decodedMutex_;
+  mutable std::unique_ptr<SoftSurface> decoded_;
+  mutable int staleTop_ = 0, staleBottom_;
+  mutable std::atomic<bool> stale_{true};
 };
 
 class SoftTexture final : public Texture {

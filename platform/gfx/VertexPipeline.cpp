@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/gfx/SoftDevice.h"
@@ -269,7 +270,14 @@ void DrawVertices(const VertexInput& in, const PixelPipeline& pipeline, Primitiv
   const uint32_t count = VertexCount(type, primitiveCount);
   const bool pretransformed = (in.fvf & kFvfXyzRhw) != 0;
   if (pretransformed) {
-    std::vector<RasterVertex> vertices(count);
+    // A sprite's strip needs no allocation.
+    RasterVertex few[4];
+    std::vector<RasterVertex> many;
+    RasterVertex* vertices = few;
+    if (count > std::size(few)) {
+      many.resize(count);
+      vertices = many.data();
+    }
     for (uint32_t i = 0; i < count; ++i) {
       const Decoded d = Decode(in.fvf, data + static_cast<size_t>(i) * in.stride);
       RasterVertex& r = vertices[i];
@@ -285,7 +293,7 @@ void DrawVertices(const VertexInput& in, const PixelPipeline& pipeline, Primitiv
       r.v = d.v;
     }
     if (type == PrimitiveType::TriangleStrip && primitiveCount == 2) {
-      DrawStripQuad(pipeline, vertices.data());
+      DrawStripQuad(pipeline, vertices);
       return;
     }
     for (uint32_t t = 0; t < primitiveCount; ++t) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/sound/SoundMixKernels.h"
 #include "platform/sys/Thread.h"
 
 namespace platform {
@@ -64,11 +65,18 @@ inline void MixFrame(const uint8_t* pa, const uint8_t* pb, uint64_t rem, int64_t
   }
 }
 
+// The device frames, from position idx and rem, that read from frames before limit.
+uint64_t FramesBefore(uint64_t limit, uint64_t idx, uint64_t rem, uint64_t advance) {
+  if (idx >= limit) return 0;
+  return ((limit - idx) * kTicksPerSecond - rem + advance - 1) / advance;
+}
+
 // Interpolates between frame idx and the one after (the first again when looping, itself at
 // the end of a one-shot); mono feeds both sides. The frames before the buffer's last one run
-// without looking for its end.
+// without looking for its end, a fast run taking those that leave it room to read ahead.
 template <int Bits, int Channels, bool Looping>
-void MixResampled(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx, uint64_t rem, Step step) {
+void MixResampled(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx, uint64_t rem, Step step,
+                  ResampledRun fast) {
   constexpr int kBlock = Channels * Bits / 8;
   const uint8_t* data = v.data.data();
   const uint64_t frames = v.frames;
@@ -88,9 +96,19 @@ void MixResampled(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx, ui
       while (idx >= frames) idx -= frames;
     }
     if (idx + 1 < frames) {
-      const uint64_t before = (frames - 1 - idx) * kTicksPerSecond - rem;
-      const uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(count, (before + advance - 1) / advance));
-      for (uint32_t i = 0; i < run; ++i) {
+      const uint32_t run =
+          static_cast<uint32_t>(std::min<uint64_t>(count, FramesBefore(frames - 1, idx, rem, advance)));
+      uint32_t i = 0;
+      if (fast && frames > kResampleReach) {
+        const uint32_t safe =
+            static_cast<uint32_t>(std::min<uint64_t>(run, FramesBefore(frames - kResampleReach, idx, rem, advance)));
+        i = fast(data + idx * kBlock, static_cast<uint32_t>(rem), static_cast<uint32_t>(advance), safe,
+                 static_cast<int32_t>(gain), acc);
+        const uint64_t moved = rem + i * advance;
+        idx += moved / kTicksPerSecond;
+        rem = moved % kTicksPerSecond;
+      }
+      for (; i < run; ++i) {
         const uint8_t* pa = data + idx * kBlock;
         MixFrame<Bits, Channels>(pa, pa + kBlock, rem, gain, acc + 2 * i);
         move();
@@ -109,7 +127,7 @@ void MixResampled(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx, ui
 
 // At the device rate from a frame boundary: a plain multiply-add over runs up to the buffer's end.
 template <int Bits, int Channels, bool Looping>
-void MixDirect(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx) {
+void MixDirect(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx, DirectRun fast) {
   constexpr int kBytes = Bits / 8;
   constexpr int kBlock = Channels * kBytes;
   const uint64_t frames = v.frames;
@@ -117,7 +135,7 @@ void MixDirect(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx) {
   while (count > 0) {
     uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(count, frames - idx));
     const uint8_t* p = v.data.data() + idx * kBlock;
-    for (uint32_t i = 0; i < run; ++i) {
+    for (uint32_t i = fast ? fast(p, run, gain, acc) : 0; i < run; ++i) {
       const int32_t l = static_cast<int32_t>((static_cast<int64_t>(SampleAt<Bits>(p + i * kBlock)) * gain) >> 16);
       const int32_t r = Channels == 2
                             ? static_cast<int32_t>((static_cast<int64_t>(SampleAt<Bits>(p + i * kBlock + kBytes)) * gain) >> 16)
@@ -133,17 +151,23 @@ void MixDirect(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx) {
 }
 
 template <int Bits, int Channels>
-void MixVoiceAs(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx, uint64_t rem, Step step) {
+void MixVoiceAs(const Voice& v, int32_t* acc, uint32_t count, uint64_t idx, uint64_t rem, Step step,
+                const MixKernels* kernels) {
+  constexpr int kFormat = FormatIndex(Bits, Channels);
   if (step.whole == 1 && step.rem == 0 && rem == 0) {
+    const DirectRun fast = kernels ? kernels->direct[kFormat] : nullptr;
     if (v.looping) {
-      MixDirect<Bits, Channels, true>(v, acc, count, idx);
+      MixDirect<Bits, Channels, true>(v, acc, count, idx, fast);
     } else {
-      MixDirect<Bits, Channels, false>(v, acc, count, idx);
+      MixDirect<Bits, Channels, false>(v, acc, count, idx, fast);
     }
-  } else if (v.looping) {
-    MixResampled<Bits, Channels, true>(v, acc, count, idx, rem, step);
   } else {
-    MixResampled<Bits, Channels, false>(v, acc, count, idx, rem, step);
+    const ResampledRun fast = kernels ? kernels->resampled[kFormat] : nullptr;
+    if (v.looping) {
+      MixResampled<Bits, Channels, true>(v, acc, count, idx, rem, step, fast);
+    } else {
+      MixResampled<Bits, Channels, false>(v, acc, count, idx, rem, step, fast);
+    }
   }
 }
 
@@ -173,6 +197,17 @@ void StopNotifications(const Voice& v, std::vector<Event*>* out) {
 
 void SignalAll(const std::vector<Event*>& events) {
   for (Event* e : events) e->Set();
+}
+
+Mixer::Mixer() { UsePath(Offers(MixPath::Avx2) ? MixPath::Avx2 : MixPath::Sse2); }
+
+bool Mixer::Offers(MixPath path) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return path != MixPath::Avx2 || avx2;
+}
+
+void Mixer::UsePath(MixPath path) {
+  kernels_ = path == MixPath::Avx2 ? &Avx2Kernels() : path == MixPath::Sse2 ? &Sse2Kernels() : nullptr;
 }
 
 void Mixer::Add(const std::shared_ptr<Voice>& voice) { voices_.push_back(voice); }
@@ -207,17 +242,18 @@ void Mixer::Mix(int16_t* out, uint32_t frames) {
     const bool stereo = v.format.channels == 2;
     if (v.format.bitsPerSample == 8) {
       if (stereo) {
-        MixVoiceAs<8, 2>(v, acc, count, idx, rem, step);
+        MixVoiceAs<8, 2>(v, acc, count, idx, rem, step, kernels_);
       } else {
-        MixVoiceAs<8, 1>(v, acc, count, idx, rem, step);
+        MixVoiceAs<8, 1>(v, acc, count, idx, rem, step, kernels_);
       }
     } else if (stereo) {
-      MixVoiceAs<16, 2>(v, acc, count, idx, rem, step);
+      MixVoiceAs<16, 2>(v, acc, count, idx, rem, step, kernels_);
     } else {
-      MixVoiceAs<16, 1>(v, acc, count, idx, rem, step);
+      MixVoiceAs<16, 1>(v, acc, count, idx, rem, step, kernels_);
     }
   }
-  for (size_t i = 0; i < accumulator_.size(); ++i)
+  const uint32_t samples = frames * 2;
+  for (uint32_t i = kernels_ ? kernels_->saturate(accumulator_.data(), out, samples) : 0; i < samples; ++i)
     out[i] = static_cast<int16_t>(std::clamp<int32_t>(accumulator_[i], -32768, 32767));
   mixedFrames += frames;
 }

@@ -35,8 +35,20 @@ struct Voice {
   std::vector<PositionNotify> notify;
 };
 
+struct MixKernels;
+
+// The code the mix runs: the plain loops, or their vector forms, which give the same samples.
+enum class MixPath { Scalar, Sse2, Avx2 };
+
 class Mixer {
  public:
+  // Mixes with the fastest path the processor offers.
+  Mixer();
+  // Whether this processor can run the path.
+  static bool Offers(MixPath path);
+  // Mixes with the path from now on; it must be offered.
+  void UsePath(MixPath path);
+
   // Guards every voice and the counters below; never held across a platform wait.
   std::mutex mutex;
   uint64_t nowTick = 0;      // the instant the buffers' cursors stand at
@@ -67,6 +79,7 @@ class Mixer {
   void Update(Voice& voice, std::vector<Event*>* signalled);
   std::vector<std::shared_ptr<Voice>> voices_;
   std::vector<int32_t> accumulator_;
+  const MixKernels* kernels_ = nullptr;  // none: the plain loops
   std::mutex hookMutex_;
   std::function<void()> syncHook_;
 };

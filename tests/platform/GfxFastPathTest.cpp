@@ -1,6 +1,8 @@
 // The rectangle fast paths against the generic triangles, pixel for pixel and depth for depth,
 // over the states and texture mappings the engine's tiles, sprites and fades use and their edges.
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "platform/gfx/Gfx.h"
+#include "platform/gfx/SoftSurface.h"
 #include "platform/gfx/SpanKernels.h"
 #include "tests/platform/GfxFixture.h"
 
@@ -67,6 +70,26 @@ std::vector<StateCase> Cases() {
   c = Case("SixteenBitTexture");
   c.textureFormat = Format::A4R4G4B4;
   cases.push_back(c);
+  // Every format of other than 32 bits, read through its decoded copy: plain, and tinted with
+  // steps no fixed plane holds, clamped at the edges.
+  const std::pair<const char*, Format> narrowFormats[] = {{"R5G6B5", Format::R5G6B5},
+                                                          {"X1R5G5B5", Format::X1R5G5B5},
+                                                          {"A1R5G5B5", Format::A1R5G5B5},
+                                                          {"A4R4G4B4", Format::A4R4G4B4},
+                                                          {"A8P8", Format::A8P8},
+                                                          {"P8", Format::P8}};
+  for (const auto& [name, format] : narrowFormats) {
+    c = Case(std::string(name) + "Texture");
+    c.textureFormat = format;
+    cases.push_back(c);
+    c = Case(std::string("Tinted") + name + "NonPowerOfTwoClamp");
+    c.textureFormat = format;
+    c.textureWidth = 12;
+    c.textureHeight = 10;
+    c.address = Address::Clamp;
+    c.diffuse = 0xC0FF8040u;
+    cases.push_back(c);
+  }
   c = Case("Untextured");
   c.textureWidth = 0;
   cases.push_back(c);
@@ -250,22 +273,52 @@ std::vector<StateCase> Cases() {
   return cases;
 }
 
+int TexelBytes(Format format) {
+  switch (format) {
+    case Format::A8R8G8B8:
+    case Format::X8R8G8B8:
+      return 4;
+    case Format::P8:
+      return 1;
+    default:
+      return 2;
+  }
+}
+
+// Texels of a width x height texture into the area of a lock (the whole texture without a rect),
+// each as many of its low bytes as a texel of the format has.
+void WriteTexels(Texture* texture, Format format, int width, const std::vector<uint32_t>& texels,
+                 const Rect* rect = nullptr) {
+  const int bytes = TexelBytes(format);
+  const int left = rect ? rect->left : 0, top = rect ? rect->top : 0;
+  const int right = rect ? rect->right : width, bottom = rect ? rect->bottom : static_cast<int>(texels.size()) / width;
+  LockedRect locked;
+  ASSERT_EQ(texture->LockRect(0, &locked, rect, 0), kOk);
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const uint32_t texel = texels[static_cast<size_t>(y) * width + x];
+      std::memcpy(static_cast<uint8_t*>(locked.bits) + (y - top) * locked.pitch + (x - left) * bytes, &texel, bytes);
+    }
+  ASSERT_EQ(texture->UnlockRect(0), kOk);
+}
+
+std::vector<uint32_t> RandomTexels(size_t count, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<uint32_t> texels(count);
+  for (uint32_t& t : texels) {
+    t = random();
+    if (t % 5 == 0) t |= 0xFF000000u;  // opaque and clear texels take shortcuts of their own
+    if (t % 7 == 0) t &= 0x00FFFFFFu;
+  }
+  return texels;
+}
+
 class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<StateCase> {
  protected:
-  // The texels' low 16 bits for the 16-bit formats.
-  Texture* MakeAnyTexture(const StateCase& c, const std::vector<uint32_t>& texels) {
-    if (c.textureFormat == Format::A8R8G8B8 || c.textureFormat == Format::X8R8G8B8)
-      return MakeTexture(c.textureWidth, c.textureHeight, texels, c.textureFormat);
+  Texture* MakeAnyTexture(const StateCase& c) {
     Texture* texture = nullptr;
     EXPECT_EQ(device->CreateTexture(c.textureWidth, c.textureHeight, 1, 0, c.textureFormat, Pool::Managed, &texture),
               kOk);
-    LockedRect locked;
-    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), kOk);
-    for (int y = 0; y < c.textureHeight; ++y)
-      for (int x = 0; x < c.textureWidth; ++x)
-        reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch)[x] =
-            static_cast<uint16_t>(texels[y * c.textureWidth + x]);
-    EXPECT_EQ(texture->UnlockRect(0), kOk);
     return texture;
   }
 
@@ -295,13 +348,13 @@ class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<Sta
 
   // Rectangles whose texture coordinates step in whole, half or quarter texels, or twice or
   // four times a texel, a pixel: the mappings the fast paths take; some random ones they refuse.
-  void DrawScene(const StateCase& c, std::mt19937& random) {
+  void DrawScene(const StateCase& c, std::mt19937& random, int count) {
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
     const int tw = c.textureWidth ? c.textureWidth : 16, th = c.textureHeight ? c.textureHeight : 16;
     const float steps[] = {1, 1, 1, 0.5f, 0.25f, 2, 4, -1};
     const float positions[] = {0, 0, 0, 0.5f, 0.25f, 0.75f};
     const float depths[] = {0.5f, 0.25f, 0.6f, 0.0f, 1.0f};
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < count; ++i) {
       const float x = static_cast<float>(pick(840) - 20) + positions[pick(6)];
       const float y = static_cast<float>(pick(640) - 20) + positions[pick(6)];
       // Some wide rectangles for long spans.
@@ -357,16 +410,16 @@ class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<Sta
   }
 };
 
+// A third of the scene is drawn with each of three contents of the texture: the first, then
+// part of it rewritten under a lock of a rect, then all of it rewritten, so that texels kept
+// from before a lock would show.
 TEST_P(GfxFastPathTest, EqualsGenericPath) {
   const StateCase& c = GetParam();
-  std::mt19937 texelRandom(2024);
-  std::vector<uint32_t> texels(static_cast<size_t>(c.textureWidth) * c.textureHeight);
-  for (uint32_t& t : texels) {
-    t = texelRandom();
-    if (t % 5 == 0) t |= 0xFF000000u;  // opaque and clear texels take shortcuts of their own
-    if (t % 7 == 0) t &= 0x00FFFFFFu;
-  }
-  Texture* texture = c.textureWidth ? MakeAnyTexture(c, texels) : nullptr;
+  const size_t texelCount = static_cast<size_t>(c.textureWidth) * c.textureHeight;
+  const std::vector<uint32_t> texels = RandomTexels(texelCount, 2024), rewritten = RandomTexels(texelCount, 99),
+                              last = RandomTexels(texelCount, 5);
+  const Rect part{c.textureWidth / 4, c.textureHeight / 3, c.textureWidth / 4 + 5, c.textureHeight / 3 + 4};
+  Texture* texture = c.textureWidth ? MakeAnyTexture(c) : nullptr;
   Surface* depth = nullptr;
   ASSERT_EQ(device->GetDepthStencilSurface(&depth), kOk);
   Texture* targetTexture = nullptr;
@@ -389,14 +442,20 @@ TEST_P(GfxFastPathTest, EqualsGenericPath) {
   for (int pass = 0; pass < kPasses; ++pass) {
     GfxTestHooks hooks;
     hooks.rectangleFastPath = pass != 0;
+    hooks.pipelineCache = pass != 0;
     SetGfxTestHooks(hooks);
     SetSpanKernelsAvx2(pass == 1);
     UseStates(c);
+    if (texture) WriteTexels(texture, c.textureFormat, c.textureWidth, texels);
     device->SetTexture(0, texture);
     device->Clear(0, nullptr, kClearTarget | kClearZBuffer, clearColor, 0.6f, 0);
     device->BeginScene();
     std::mt19937 random(777);
-    DrawScene(c, random);
+    DrawScene(c, random, 100);
+    if (texture) WriteTexels(texture, c.textureFormat, c.textureWidth, rewritten, &part);
+    DrawScene(c, random, 100);
+    if (texture) WriteTexels(texture, c.textureFormat, c.textureWidth, last);
+    DrawScene(c, random, 100);
     device->EndScene();
     colors[pass] = ReadSurfacePixels(target);
     depths[pass] = ReadSurfacePixels(depth);
@@ -429,6 +488,242 @@ TEST_P(GfxFastPathTest, EqualsGenericPath) {
 
 INSTANTIATE_TEST_SUITE_P(States, GfxFastPathTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
+
+// A state changed between draws reaches the draws after it while the device keeps its pipeline
+// from one draw to the next: the same pixels as a device reading every state at every draw, and
+// others than without the change.
+struct StateChange {
+  std::string name;
+  std::function<void(Device*)> before;  // the states of the whole scene besides the sprites'
+  std::function<void(Device*, Texture* other, Surface* target)> change;
+};
+
+void PrintTo(const StateChange& c, std::ostream* os) { *os << c.name; }
+
+template <typename E>
+uint32_t U(E e) {
+  return static_cast<uint32_t>(e);
+}
+
+std::function<void(Device*, Texture*, Surface*)> RenderStateChange(RenderState state, uint32_t value) {
+  return [state, value](Device* d, Texture*, Surface*) { d->SetRenderState(state, value); };
+}
+
+std::vector<StateChange> StateChanges() {
+  const auto none = [](Device*) {};
+  Matrix ortho, perspective;
+  MatrixOrthoLH(&ortho, 2, 2, 0, 20);
+  MatrixPerspectiveFovLH(&perspective, 1.6f, 1, 0.5f, 20);
+  const auto fog = [ortho](Device* d) {
+    d->SetRenderState(RenderState::Lighting, 0);
+    d->SetRenderState(RenderState::FogEnable, 1);
+    d->SetRenderState(RenderState::FogTableMode, U(FogMode::Linear));
+    d->SetRenderState(RenderState::FogStart, FloatBits(0.0f));
+    d->SetRenderState(RenderState::FogEnd, FloatBits(12.0f));
+    d->SetRenderState(RenderState::FogColor, 0xFF00FF00u);
+    d->SetTransform(TransformState::Projection, ortho);
+  };
+  return {
+      {"BlendOff", none, RenderStateChange(RenderState::AlphaBlendEnable, 0)},
+      {"SrcBlend", none, RenderStateChange(RenderState::SrcBlend, U(Blend::One))},
+      {"DestBlend", none, RenderStateChange(RenderState::DestBlend, U(Blend::One))},
+      {"BlendOp", none, RenderStateChange(RenderState::BlendOp, U(BlendOp::RevSubtract))},
+      {"DepthOff", none, RenderStateChange(RenderState::ZEnable, 0)},
+      {"DepthWriteOff", none, RenderStateChange(RenderState::ZWriteEnable, 0)},
+      {"DepthFunc", none, RenderStateChange(RenderState::ZFunc, U(Cmp::Greater))},
+      {"AlphaTestOn",
+       [](Device* d) {
+         d->SetRenderState(RenderState::AlphaFunc, U(Cmp::Greater));
+         d->SetRenderState(RenderState::AlphaRef, 0x80);
+       },
+       RenderStateChange(RenderState::AlphaTestEnable, 1)},
+      {"AlphaRef",
+       [](Device* d) {
+         d->SetRenderState(RenderState::AlphaTestEnable, 1);
+         d->SetRenderState(RenderState::AlphaFunc, U(Cmp::Greater));
+         d->SetRenderState(RenderState::AlphaRef, 0x20);
+       },
+       RenderStateChange(RenderState::AlphaRef, 0xC0)},
+      {"Cull", none, RenderStateChange(RenderState::CullMode, U(Cull::Cw))},
+      {"TextureFactor",
+       [](Device* d) {
+         d->SetRenderState(RenderState::TextureFactor, 0xFF204080u);
+         d->SetTextureStageState(0, TextureStageState::ColorArg2, U(Arg::TFactor));
+       },
+       RenderStateChange(RenderState::TextureFactor, 0x80F0A010u)},
+      {"Specular", none, RenderStateChange(RenderState::SpecularEnable, 1)},
+      {"ColorOp", none,
+       [](Device* d, Texture*, Surface*) {
+         d->SetTextureStageState(0, TextureStageState::ColorOp, U(TextureOp::SelectArg2));
+       }},
+      {"ColorArg", none,
+       [](Device* d, Texture*, Surface*) {
+         d->SetTextureStageState(0, TextureStageState::ColorArg2, U(Arg::TFactor));
+       }},
+      {"AlphaOp", none,
+       [](Device* d, Texture*, Surface*) {
+         d->SetTextureStageState(0, TextureStageState::AlphaOp, U(TextureOp::SelectArg1));
+       }},
+      {"MagFilter", none,
+       [](Device* d, Texture*, Surface*) { d->SetSamplerState(0, SamplerState::MagFilter, U(Filter::Point)); }},
+      {"MinFilter", none,
+       [](Device* d, Texture*, Surface*) { d->SetSamplerState(0, SamplerState::MinFilter, U(Filter::Point)); }},
+      {"Address", none,
+       [](Device* d, Texture*, Surface*) { d->SetSamplerState(0, SamplerState::AddressU, U(Address::Clamp)); }},
+      {"BorderColor",
+       [](Device* d) {
+         d->SetSamplerState(0, SamplerState::AddressU, U(Address::Border));
+         d->SetSamplerState(0, SamplerState::BorderColor, 0xFF0000FFu);
+       },
+       [](Device* d, Texture*, Surface*) { d->SetSamplerState(0, SamplerState::BorderColor, 0x80FFFF00u); }},
+      {"OtherTexture", none, [](Device* d, Texture* other, Surface*) { d->SetTexture(0, other); }},
+      {"NoTexture", none, [](Device* d, Texture*, Surface*) { d->SetTexture(0, nullptr); }},
+      {"Viewport", none,
+       [](Device* d, Texture*, Surface*) {
+         ASSERT_EQ(d->SetViewport(Viewport{100, 50, 500, 400, 0.0f, 1.0f}), kOk);
+       }},
+      {"RenderTarget", none,
+       [](Device* d, Texture*, Surface* target) { ASSERT_EQ(d->SetRenderTarget(0, target), kOk); }},
+      {"NoDepthSurface", none,
+       [](Device* d, Texture*, Surface*) { ASSERT_EQ(d->SetDepthStencilSurface(nullptr), kOk); }},
+      // Fog applies to transformed vertices only, and by eye depth under a perspective projection.
+      {"TransformedVertices", fog, [](Device* d, Texture*, Surface*) { d->SetFVF(kFvfWorldVertex); }},
+      {"Projection",
+       [fog](Device* d) {
+         fog(d);
+         d->SetFVF(kFvfWorldVertex);
+       },
+       [perspective](Device* d, Texture*, Surface*) { d->SetTransform(TransformState::Projection, perspective); }},
+  };
+}
+
+class GfxPipelineCacheTest : public GfxTest, public ::testing::WithParamInterface<StateChange> {
+ protected:
+  // Sprites at three depths, magnified and minified, partly outside the texture, some wound the
+  // other way; triangles in front of the camera when the layout is the world's.
+  void DrawThings(std::mt19937& random, int count) {
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    uint32_t fvf = 0;
+    device->GetFVF(&fvf);
+    for (int i = 0; i < count; ++i) {
+      const uint32_t diffuse = random(), specular = random();
+      if (fvf == kFvfWorldVertex) {
+        std::uniform_real_distribution<float> across(-1, 1);
+        WorldVertex t[3];
+        for (WorldVertex& v : t)
+          v = {across(random), across(random), static_cast<float>(1 + pick(10)), diffuse, specular, 0, 0};
+        ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, t, sizeof(WorldVertex)), kOk);
+        continue;
+      }
+      const float x = static_cast<float>(pick(760)), y = static_cast<float>(pick(560));
+      const float w = static_cast<float>(8 + pick(52)), h = static_cast<float>(8 + pick(52));
+      const float u0 = static_cast<float>(pick(32) - 16) / 16 + 0.25f * static_cast<float>(pick(2)) / 16;
+      const float v0 = static_cast<float>(pick(32) - 16) / 16;
+      const float du = static_cast<float>(1 + pick(4)) / 32, dv = static_cast<float>(1 + pick(4)) / 32;
+      ScreenVertex v[4];
+      SpriteQuad(v, x, y, w, h, diffuse, 0.2f + 0.3f * static_cast<float>(pick(3)), u0, v0, u0 + du * w, v0 + dv * h);
+      for (ScreenVertex& vertex : v) vertex.specular = specular;
+      if (pick(3) == 0) std::swap(v[0], v[3]);
+      ASSERT_EQ(DrawStrip(v), kOk);
+    }
+  }
+};
+
+TEST_P(GfxPipelineCacheTest, StateChangesBetweenDrawsTakeEffect) {
+  const StateChange& c = GetParam();
+  Texture* texture = MakeTexture(16, 16, RandomTexels(256, 1));
+  Texture* other = nullptr;
+  ASSERT_EQ(device->CreateTexture(16, 16, 1, 0, Format::A4R4G4B4, Pool::Managed, &other), kOk);
+  WriteTexels(other, Format::A4R4G4B4, 16, RandomTexels(256, 2));
+  std::vector<uint32_t> pixels[3];
+  for (int pass = 0; pass < 3; ++pass) {
+    GfxTestHooks hooks;
+    hooks.pipelineCache = pass == 0;
+    SetGfxTestHooks(hooks);
+    ASSERT_EQ(device->Reset(&params), kOk);
+    Texture* targetTexture = nullptr;
+    ASSERT_EQ(device->CreateTexture(800, 600, 1, kUsageRenderTarget, Format::X8R8G8B8, Pool::Default, &targetTexture),
+              kOk);
+    Surface* target = nullptr;
+    ASSERT_EQ(targetTexture->GetSurfaceLevel(0, &target), kOk);
+    UseSpriteStates();
+    c.before(device);
+    device->SetTexture(0, texture);
+    device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF203040u, 1.0f, 0);
+    device->BeginScene();
+    std::mt19937 random(31);
+    DrawThings(random, 40);
+    if (pass < 2) c.change(device, other, target);
+    DrawThings(random, 40);
+    device->EndScene();
+    pixels[pass] = BackBuffer();
+    device->SetTexture(0, nullptr);
+    Surface* backBuffer = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, 0, &backBuffer), kOk);
+    ASSERT_EQ(device->SetRenderTarget(0, backBuffer), kOk);
+    backBuffer->Release();
+    target->Release();
+    targetTexture->Release();
+  }
+  SetGfxTestHooks({});
+  EXPECT_TRUE(pixels[0] == pixels[1]) << "a state change missed by the kept pipeline";
+  EXPECT_FALSE(pixels[1] == pixels[2]) << "the change shows in no pixel";
+  texture->Release();
+  other->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, GfxPipelineCacheTest, ::testing::ValuesIn(StateChanges()),
+                         [](const ::testing::TestParamInfo<StateChange>& info) { return info.param.name; });
+
+// The decoded copy the rectangle spans read holds DecodeTexel's value of every texel, for every
+// value of every narrow format and for rows of no multiple of a block, after the first lock and
+// after a lock of a rect rewrote part.
+TEST(SoftSurfaceDecodedTest, HoldsDecodeTexelOfEveryTexelAfterEveryLock) {
+  for (const Format format : {Format::R5G6B5, Format::X1R5G5B5, Format::A1R5G5B5, Format::A4R4G4B4, Format::A8P8,
+                              Format::P8})
+    for (const bool everyValue : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << static_cast<int>(format) << (everyValue ? " every value" : " odd size"));
+      const int bytes = TexelBytes(format);
+      const int width = everyValue ? (bytes == 1 ? 16 : 256) : 13, height = everyValue ? width : 7;
+      SoftSurface* surface = SoftSurface::Create(format, 0, Pool::Managed, width, height, true, nullptr);
+      const auto write = [&](const Rect* rect, uint32_t salt) {
+        LockedRect locked;
+        ASSERT_EQ(surface->LockRect(&locked, rect, 0), kOk);
+        EXPECT_EQ(surface->Decoded(), nullptr);  // not while the texels may change
+        const int left = rect ? rect->left : 0, top = rect ? rect->top : 0;
+        const int right = rect ? rect->right : width, bottom = rect ? rect->bottom : height;
+        for (int y = top; y < bottom; ++y)
+          for (int x = left; x < right; ++x) {
+            const uint32_t index = static_cast<uint32_t>(y * width + x);
+            const uint32_t value = (everyValue ? index : (index + 1) * 2654435761u >> 13) ^ salt;
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + (y - top) * locked.pitch + (x - left) * bytes, &value,
+                        bytes);
+          }
+        ASSERT_EQ(surface->UnlockRect(), kOk);
+      };
+      const auto check = [&] {
+        const SoftSurface* decoded = surface->Decoded();
+        ASSERT_NE(decoded, nullptr);
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x)
+            wrong += decoded->Texel(x, y) != DecodeTexel(format, surface->Row(y) + x * bytes);
+        EXPECT_EQ(wrong, 0);
+      };
+      check();  // never locked: the texels the surface was made with
+      write(nullptr, 0);
+      check();
+      const Rect part{3, 2, 11, 6};
+      write(&part, 0xA5C3u);
+      check();
+      surface->Release();
+    }
+  for (const Format format : {Format::A8R8G8B8, Format::X8R8G8B8}) {
+    SoftSurface* surface = SoftSurface::Create(format, 0, Pool::Managed, 4, 4, true, nullptr);
+    EXPECT_EQ(surface->Decoded(), nullptr);  // read as they are
+    surface->Release();
+  }
+}
 
 // Golden pixels of the commonest fast spans: a black fade of alpha 0x80 over the clear colour, and LINEAR
 // magnifying twice, where pixel centres fall a quarter texel off the texel centres.
