@@ -997,6 +997,23 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   }
 }
 
+// A small rectangle's rows each start on cache lines no prefetcher sees coming, one after the
+// other: asking for all of them first lets them arrive together.
+void PrefetchRectangle(const PixelPipeline& p, int r0, int r1, int first, int last) {
+  constexpr int kMaxRows = 64, kMaxColumns = 64;
+  if (r1 - r0 >= kMaxRows || last - first >= kMaxColumns) return;
+  for (int py = r0; py <= r1; ++py) {
+    const uint32_t* colorRow = p.target->Row32(py);
+    __builtin_prefetch(colorRow + first, 1);
+    __builtin_prefetch(colorRow + last, 1);
+    if (p.depth) {
+      const uint16_t* depthRow = p.depth->Row16(py);
+      __builtin_prefetch(depthRow + first, 1);
+      __builtin_prefetch(depthRow + last, 1);
+    }
+  }
+}
+
 // ShadeAffineSpan on the rows r0..r1 of a rectangle, columns first..last on each, with what the
 // rows share taken once. Tiles and sprites drawn a texel a pixel from inside the texture, and
 // flat rectangles, go to the span kernels row by row directly.
@@ -1014,6 +1031,7 @@ void ShadeAffineRows(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   constexpr int64_t kTexelFraction = (1 << 20) - (1 << 12);
   const int count = last - first + 1;
   SpanState state = kernel.state;
+  PrefetchRectangle(p, r0, r1, first, last);
   for (int py = r0; py <= r1; ++py) {
     const uint32_t depth = QuantizeDepth(s.z.c + s.z.ay * (py - s.ry));  // z + 0 * dx is z
     uint32_t* colorRow = p.target->Row32(py) + first;
