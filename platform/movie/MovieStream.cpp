@@ -14,6 +14,7 @@ extern "C" {
 #include <vector>
 
 #include "platform/movie/MovieInternal.h"
+#include "platform/movie/MovieYuvToRgb.h"
 #include "platform/sound/Sound.h"
 #include "platform/sys/Clock.h"
 
@@ -314,21 +315,37 @@ class Playback {
   }
 
   void Deliver(const Queued& q) {
-    const AVFrame* f = q.frame;
-    sws_ = sws_getCachedContext(sws_, f->width, f->height, static_cast<AVPixelFormat>(f->format), width_, height_,
-                                pixel_, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
-    if (sws_ == nullptr) return;
-    uint8_t* dst[4] = {rgb_.data(), nullptr, nullptr, nullptr};
-    int stride[4] = {pitch_, 0, 0, 0};
-    if (bottomUp_) {
-      // A DIB's first row in memory is the picture's bottom row.
-      dst[0] = rgb_.data() + static_cast<size_t>(pitch_) * (height_ - 1);
-      stride[0] = -pitch_;
-    }
-    sws_scale(sws_, f->data, f->linesize, 0, f->height, dst, stride);
+    if (!Convert(q.frame)) return;
     MediaSample sample(rgb_.data(), static_cast<int32_t>(rgb_.size()), q.us * 10, (q.us + frameUs_) * 10);
     static_cast<BaseVideoRenderer&>(*pipeline_.videoRenderer).DoRenderSample(&sample);
     lastEndUs_ = std::max(lastEndUs_, q.us + frameUs_);
+  }
+
+  // Into rgb_, rows as the agreed type lays them out.
+  bool Convert(const AVFrame* f) {
+    uint8_t* row0 = rgb_.data();
+    ptrdiff_t stride = pitch_;
+    if (bottomUp_) {
+      // A DIB's first row in memory is the picture's bottom row.
+      row0 = rgb_.data() + static_cast<size_t>(pitch_) * (height_ - 1);
+      stride = -pitch_;
+    }
+    if (pixel_ == AV_PIX_FMT_BGR24 && f->format == AV_PIX_FMT_YUV420P && f->width == width_ &&
+        f->height == height_ && FastConvertHandles(width_, height_)) {
+      Yuv420Picture picture{{f->data[0], f->data[1], f->data[2]},
+                            {f->linesize[0], f->linesize[1], f->linesize[2]},
+                            f->width,
+                            f->height};
+      ConvertYuv420ToBgr24(BestConvertPath(), picture, row0, stride);
+      return true;
+    }
+    sws_ = sws_getCachedContext(sws_, f->width, f->height, static_cast<AVPixelFormat>(f->format), width_, height_,
+                                pixel_, PlayerSwscaleFlags(), nullptr, nullptr, nullptr);
+    if (sws_ == nullptr) return false;
+    uint8_t* dst[4] = {row0, nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(stride), 0, 0, 0};
+    sws_scale(sws_, f->data, f->linesize, 0, f->height, dst, strides);
+    return true;
   }
 
   Pipeline pipeline_;
