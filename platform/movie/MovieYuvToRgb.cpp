@@ -159,29 +159,41 @@ VELUNE_AVX2 __m256i LumaAvx2(__m256i m) {
   return _mm256_add_epi16(m, _mm256_sub_epi16(product, _mm256_set1_epi16(kLumaLift)));
 }
 
-// Sixteen pixels, eight per 128-bit lane: each lane makes its 24 bytes from B and G packed
-// side by side and R.
-VELUNE_AVX2 void StoreSixteenAvx2(__m256i b, __m256i g, __m256i r, uint8_t* out) {
-  constexpr char z = -128;
-  __m256i bg = _mm256_packus_epi16(b, g);
-  __m256i rr = _mm256_packus_epi16(r, r);
-  const __m256i firstBg = _mm256_setr_epi8(0, 8, z, 1, 9, z, 2, 10, z, 3, 11, z, 4, 12, z, 5, 0, 8, z, 1, 9, z, 2,
-                                           10, z, 3, 11, z, 4, 12, z, 5);
-  const __m256i firstR = _mm256_setr_epi8(z, z, 0, z, z, 1, z, z, 2, z, z, 3, z, z, 4, z, z, z, 0, z, z, 1, z, z, 2,
-                                          z, z, 3, z, z, 4, z);
-  const __m256i restBg = _mm256_setr_epi8(13, z, 6, 14, z, 7, 15, z, z, z, z, z, z, z, z, z, 13, z, 6, 14, z, 7, 15,
-                                          z, z, z, z, z, z, z, z, z);
-  const __m256i restR = _mm256_setr_epi8(z, 5, z, z, 6, z, z, 7, z, z, z, z, z, z, z, z, z, 5, z, z, 6, z, z, 7, z,
-                                         z, z, z, z, z, z, z);
-  __m256i first = _mm256_or_si256(_mm256_shuffle_epi8(bg, firstBg), _mm256_shuffle_epi8(rr, firstR));
-  __m256i rest = _mm256_or_si256(_mm256_shuffle_epi8(bg, restBg), _mm256_shuffle_epi8(rr, restR));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(first));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_castsi256_si128(rest));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24), _mm256_extracti128_si256(first, 1));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 40), _mm256_extracti128_si256(rest, 1));
+// The shuffles that lay out one 128-bit lane of 16 pixels as 48 bytes B, G, R: a lane of a
+// channel holds its even pixels in bytes 0-7 and its odd ones in bytes 8-15, and part `part`
+// of the output takes from it the bytes of that channel (the others are zeroed).
+struct LaneShuffle {
+  alignas(32) char bytes[32];
+};
+constexpr LaneShuffle MakeLaneShuffle(int part, int channel) {
+  LaneShuffle m{};
+  for (int j = 0; j < 16; ++j) {
+    int k = 16 * part + j;
+    int pixel = k / 3;
+    char index = static_cast<char>(k % 3 == channel ? (pixel % 2 == 0 ? pixel / 2 : 8 + pixel / 2) : -128);
+    m.bytes[j] = index;
+    m.bytes[16 + j] = index;
+  }
+  return m;
+}
+constexpr LaneShuffle kLaneShuffles[3][3] = {
+    {MakeLaneShuffle(0, 0), MakeLaneShuffle(0, 1), MakeLaneShuffle(0, 2)},
+    {MakeLaneShuffle(1, 0), MakeLaneShuffle(1, 1), MakeLaneShuffle(1, 2)},
+    {MakeLaneShuffle(2, 0), MakeLaneShuffle(2, 1), MakeLaneShuffle(2, 2)},
+};
+
+VELUNE_AVX2 __m256i LanePart(__m256i b, __m256i g, __m256i r, int part) {
+  const auto* m = kLaneShuffles[part];
+  __m256i fromB = _mm256_shuffle_epi8(b, _mm256_load_si256(reinterpret_cast<const __m256i*>(m[0].bytes)));
+  __m256i fromG = _mm256_shuffle_epi8(g, _mm256_load_si256(reinterpret_cast<const __m256i*>(m[1].bytes)));
+  __m256i fromR = _mm256_shuffle_epi8(r, _mm256_load_si256(reinterpret_cast<const __m256i*>(m[2].bytes)));
+  return _mm256_or_si256(fromB, _mm256_or_si256(fromG, fromR));
 }
 
+// Thirty-two pixels a step. Even and odd pixels go in separate registers, so that the 16-bit
+// lane i of both meets chroma sample i without doubling it.
 VELUNE_AVX2 void RowAvx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint8_t* out, int width) {
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
   int x = 0;
   for (; x + 32 <= width; x += 32) {
     __m256i cu = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + x / 2)));
@@ -195,18 +207,20 @@ VELUNE_AVX2 void RowAvx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, u
     __m256i gu = _mm256_mulhi_epi16(cu, _mm256_set1_epi16(kMulGu));
     __m256i gv = _mm256_sub_epi16(_mm256_mulhi_epu16(cv, _mm256_set1_epi16(static_cast<int16_t>(kMulGv))), cv);
     __m256i og = _mm256_add_epi16(_mm256_add_epi16(gu, gv), _mm256_set1_epi16(kLumaShift - kBiasGu - kBiasGv));
-    // Chroma 0-3 and 8-11 in the low lane, so that unpacking doubles 0-15 in pixel order.
-    ob = _mm256_permute4x64_epi64(ob, 0xD8);
-    og = _mm256_permute4x64_epi64(og, 0xD8);
-    orr = _mm256_permute4x64_epi64(orr, 0xD8);
-    for (int half = 0; half < 2; ++half) {
-      __m256i l = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + x + 16 * half)));
-      __m256i db = half == 0 ? _mm256_unpacklo_epi16(ob, ob) : _mm256_unpackhi_epi16(ob, ob);
-      __m256i dg = half == 0 ? _mm256_unpacklo_epi16(og, og) : _mm256_unpackhi_epi16(og, og);
-      __m256i dr = half == 0 ? _mm256_unpacklo_epi16(orr, orr) : _mm256_unpackhi_epi16(orr, orr);
-      StoreSixteenAvx2(LumaAvx2(_mm256_add_epi16(l, db)), LumaAvx2(_mm256_add_epi16(l, dg)),
-                       LumaAvx2(_mm256_add_epi16(l, dr)), out + 3 * (x + 16 * half));
-    }
+    __m256i luma = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + x));
+    __m256i even = _mm256_and_si256(luma, lowBytes);
+    __m256i odd = _mm256_srli_epi16(luma, 8);
+    __m256i b = _mm256_packus_epi16(LumaAvx2(_mm256_add_epi16(even, ob)), LumaAvx2(_mm256_add_epi16(odd, ob)));
+    __m256i g = _mm256_packus_epi16(LumaAvx2(_mm256_add_epi16(even, og)), LumaAvx2(_mm256_add_epi16(odd, og)));
+    __m256i r = _mm256_packus_epi16(LumaAvx2(_mm256_add_epi16(even, orr)), LumaAvx2(_mm256_add_epi16(odd, orr)));
+    // Each lane now makes 48 bytes: the low lane pixels 0-15, the high lane 16-31.
+    __m256i part0 = LanePart(b, g, r, 0);
+    __m256i part1 = LanePart(b, g, r, 1);
+    __m256i part2 = LanePart(b, g, r, 2);
+    auto* dst = reinterpret_cast<__m256i*>(out + 3 * x);
+    _mm256_storeu_si256(dst, _mm256_permute2x128_si256(part0, part1, 0x20));
+    _mm256_storeu_si256(dst + 1, _mm256_permute2x128_si256(part2, part0, 0x30));
+    _mm256_storeu_si256(dst + 2, _mm256_permute2x128_si256(part1, part2, 0x31));
   }
   RowSse2(y + x, u + x / 2, v + x / 2, out + 3 * x, width - x);
 }
