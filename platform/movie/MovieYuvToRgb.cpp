@@ -17,11 +17,14 @@ namespace {
 // swscale's limited-range table converter in arithmetic form. Its luma table maps an index n
 // to (n * kCy + kLumaBias) >> 16, clipped to a byte; each colour indexes it with Y plus a
 // chroma offset per channel, ((c * inc) >> 16) - (inc >> 9), where inc is the BT.601
-// coefficient divided by the luma gain.
+// coefficient divided by the luma gain. The table is placed 326 entries in where a centred one
+// would be 384, so Y 235 gives 253 rather than 255; the pictures keep that look.
 constexpr int64_t kCy = (int64_t{1} << 16) * 255 / 219;
 constexpr int64_t kLumaBias = -(int64_t{384} << 16) + 326 * kCy - (int64_t{16} << 16) + 0x8000;
 
 constexpr int64_t ChromaInc(int64_t coefficient) { return (coefficient * 65536 + 0x8000) / kCy; }
+// BT.601 in 16.16 fixed point over the 224 steps of limited-range chroma: 1.402, 1.772, 0.344
+// and 0.714 times 255 / 224.
 constexpr int64_t kIncRv = ChromaInc(104597);
 constexpr int64_t kIncBu = ChromaInc(132201);
 constexpr int64_t kIncGu = ChromaInc(-25675);
