@@ -10,6 +10,7 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -29,6 +30,8 @@ constexpr size_t kVideoCap = 64;
 constexpr uint32_t kMaxWaitMs = 20;
 // Sound queued before the sound track starts playing: a fifth of a second.
 constexpr uint32_t kPrefillDivisor = 5;
+// Slice threads of a decoder.
+constexpr int kDecoderThreads = 4;
 
 void QuietLibraries() {
   static std::once_flag once;
@@ -42,13 +45,16 @@ bool IsMpegAudio(AVCodecID id) {
 
 int64_t ToUs(int64_t ts, AVRational base) { return av_rescale_q(ts, base, AVRational{1, 1000000}); }
 
-AVCodecContext* OpenDecoder(const AVStream* stream) {
+AVCodecContext* OpenDecoder(const AVStream* stream, int threads) {
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   if (codec == nullptr) return nullptr;
   AVCodecContext* ctx = avcodec_alloc_context3(codec);
   if (ctx == nullptr) return nullptr;
-  // Several decoder threads would make virtual-time runs differ from one another.
-  ctx->thread_count = IsVirtualTime() ? 1 : 0;
+  // Slices of a picture decode on FFmpeg's workers inside the decode call only: the pictures are
+  // the same as on one thread and no worker ever waits on the clock, so virtual-time runs stay
+  // alike. Frame threading would delay the pictures instead.
+  ctx->thread_type = FF_THREAD_SLICE;
+  ctx->thread_count = threads;
   // The same pictures and sound on every machine.
   ctx->flags |= AV_CODEC_FLAG_BITEXACT;
   if (avcodec_parameters_to_context(ctx, stream->codecpar) < 0 || avcodec_open2(ctx, codec, nullptr) < 0) {
@@ -117,6 +123,45 @@ std::shared_ptr<SplitterInfo> ProbeSystemStream(const std::string& hostPath) {
   return info;
 }
 
+bool DecodeVideoPictures(const std::string& hostPath, int threads,
+                         const std::function<void(const std::vector<uint8_t>&)>& picture) {
+  Input input;
+  if (!input.Open(hostPath) || input.video < 0) return false;
+  AVCodecContext* ctx = OpenDecoder(input.fmt->streams[input.video], threads);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  bool decoded = ctx != nullptr && packet != nullptr && frame != nullptr;
+  std::vector<uint8_t> planes;
+  for (bool more = decoded; more;) {
+    more = av_read_frame(input.fmt, packet) >= 0;
+    if (more && packet->stream_index != input.video) {
+      av_packet_unref(packet);
+      continue;
+    }
+    avcodec_send_packet(ctx, more ? packet : nullptr);
+    av_packet_unref(packet);
+    while (avcodec_receive_frame(ctx, frame) == 0) {
+      planes.clear();
+      const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+      for (int p = 0; p < 3 && frame->data[p] != nullptr; ++p) {
+        int shift = p == 0 ? 0 : desc->log2_chroma_w;
+        int rows = p == 0 ? frame->height : AV_CEIL_RSHIFT(frame->height, desc->log2_chroma_h);
+        int bytes = AV_CEIL_RSHIFT(frame->width, shift);
+        for (int y = 0; y < rows; ++y) {
+          const uint8_t* row = frame->data[p] + static_cast<ptrdiff_t>(y) * frame->linesize[p];
+          planes.insert(planes.end(), row, row + bytes);
+        }
+      }
+      picture(planes);
+      av_frame_unref(frame);
+    }
+  }
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&ctx);
+  return decoded;
+}
+
 namespace {
 
 // One run of the file, from its start, on the streaming thread.
@@ -144,7 +189,7 @@ class Playback {
     frame_ = av_frame_alloc();
     if (packet_ == nullptr || frame_ == nullptr) return false;
     if (pipeline_.videoRenderer != nullptr && input_.video >= 0) {
-      video_ = OpenDecoder(input_.fmt->streams[input_.video]);
+      video_ = OpenDecoder(input_.fmt->streams[input_.video], kDecoderThreads);
       const VideoInfoHeader& v = pipeline_.videoType.videoInfo;
       width_ = v.bmiHeader.width;
       height_ = v.bmiHeader.height < 0 ? -v.bmiHeader.height : v.bmiHeader.height;
@@ -198,7 +243,7 @@ class Playback {
   };
 
   void OpenSound() {
-    audio_ = OpenDecoder(input_.fmt->streams[input_.audio]);
+    audio_ = OpenDecoder(input_.fmt->streams[input_.audio], 1);
     if (audio_ == nullptr) return;
     SoundDevice* device = MovieSoundDevice();
     if (device == nullptr) {
