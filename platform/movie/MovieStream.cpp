@@ -173,6 +173,7 @@ class Playback {
     out_.reset();
     ownDevice_.reset();
     for (auto& f : videoQueue_) av_frame_free(&f.frame);
+    for (AVPacket*& p : videoPackets_) av_packet_free(&p);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     sws_freeContext(sws_);
@@ -223,11 +224,16 @@ class Playback {
       }
       bool soundWants = out_ && !soundDone_ && !audioDrained_ && PendingFrames() < sampleRate_ / 2;
       bool videoWants = video_ && videoQueue_.size() < kVideoAhead;
-      if (!demuxEnded_ && (videoWants || soundWants) && videoQueue_.size() < kVideoCap) {
+      if (videoWants && !videoPackets_.empty()) {
+        DecodeHeldPacket();
+        continue;
+      }
+      if (!demuxEnded_ && (videoWants || soundWants) && videoQueue_.size() + videoPackets_.size() < kVideoCap) {
         ReadPacket();
         continue;
       }
-      bool pictureDone = (video_ == nullptr || (demuxEnded_ && videoQueue_.empty())) && now >= lastEndUs_;
+      bool pictureDone =
+          (video_ == nullptr || (demuxEnded_ && videoQueue_.empty() && videoPackets_.empty())) && now >= lastEndUs_;
       if (pictureDone && (out_ == nullptr || soundDone_)) return true;
       int64_t next = videoQueue_.empty() ? lastEndUs_ : videoQueue_.front().us;
       int64_t waitMs = (next - now + 999) / 1000;
@@ -319,14 +325,35 @@ class Playback {
   void ReadPacket() {
     if (av_read_frame(input_.fmt, packet_) < 0) {
       demuxEnded_ = true;
-      if (video_) DecodeVideo(nullptr);
+      if (video_ && videoPackets_.empty()) DecodeVideo(nullptr);
       if (audio_) DecodeAudio(nullptr);
       audioDrained_ = true;
       return;
     }
-    if (packet_->stream_index == input_.video && video_) DecodeVideo(packet_);
+    if (packet_->stream_index == input_.video && video_) {
+      // Pictures the clock does not want yet wait undecoded: a decoded one is hundreds of
+      // times the size, and the sound track can pull the demuxer far ahead.
+      if (videoQueue_.size() >= kVideoAhead || !videoPackets_.empty()) {
+        AVPacket* held = av_packet_alloc();
+        if (held != nullptr) {
+          av_packet_move_ref(held, packet_);
+          videoPackets_.push_back(held);
+        }
+      } else {
+        DecodeVideo(packet_);
+      }
+    }
     if (packet_->stream_index == input_.audio && out_) DecodeAudio(packet_);
     av_packet_unref(packet_);
+  }
+
+  // The decoder is flushed once the demuxer has ended and the last held picture is decoded.
+  void DecodeHeldPacket() {
+    AVPacket* held = videoPackets_.front();
+    videoPackets_.pop_front();
+    DecodeVideo(held);
+    av_packet_free(&held);
+    if (demuxEnded_ && videoPackets_.empty()) DecodeVideo(nullptr);
   }
 
   void DecodeVideo(const AVPacket* packet) {
@@ -413,6 +440,7 @@ class Playback {
   int64_t lastEndUs_ = 0;
   std::vector<uint8_t> rgb_;
   std::deque<Queued> videoQueue_;
+  std::deque<AVPacket*> videoPackets_;
 
   AVCodecContext* audio_ = nullptr;
   SwrContext* swr_ = nullptr;
