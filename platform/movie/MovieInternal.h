@@ -15,6 +15,8 @@
 
 namespace platform::movie_detail {
 
+struct DemuxerInput;
+
 struct SplitterInfo {
   std::string hostPath;
   bool hasVideo = false;
@@ -25,6 +27,8 @@ struct SplitterInfo {
   uint32_t sampleRate = 0;
   uint16_t channels = 0;
   double durationSeconds = 0.0;
+  // The demuxer the probe opened, until the first run takes it over.
+  std::shared_ptr<DemuxerInput> probed;
 };
 
 // Opens the file with the demuxer and answers what the MPEG-1 splitter would see; null when

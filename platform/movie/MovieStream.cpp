@@ -64,11 +64,13 @@ AVCodecContext* OpenDecoder(const AVStream* stream, int threads) {
   return ctx;
 }
 
-struct Input {
+}  // namespace
+
+struct DemuxerInput {
   AVFormatContext* fmt = nullptr;
   int video = -1;
   int audio = -1;
-  ~Input() {
+  ~DemuxerInput() {
     if (fmt) avformat_close_input(&fmt);
   }
   bool Open(const std::string& hostPath) {
@@ -97,11 +99,10 @@ struct Input {
   int64_t StartUs() const { return fmt->start_time == AV_NOPTS_VALUE ? 0 : fmt->start_time; }
 };
 
-}  // namespace
-
 std::shared_ptr<SplitterInfo> ProbeSystemStream(const std::string& hostPath) {
-  Input input;
-  if (!input.Open(hostPath)) return nullptr;
+  auto probed = std::make_shared<DemuxerInput>();
+  if (!probed->Open(hostPath)) return nullptr;
+  const DemuxerInput& input = *probed;
   auto info = std::make_shared<SplitterInfo>();
   info->hostPath = hostPath;
   if (input.video >= 0) {
@@ -120,12 +121,13 @@ std::shared_ptr<SplitterInfo> ProbeSystemStream(const std::string& hostPath) {
   }
   if (input.fmt->duration != AV_NOPTS_VALUE && input.fmt->duration > 0)
     info->durationSeconds = static_cast<double>(input.fmt->duration) / AV_TIME_BASE;
+  info->probed = std::move(probed);
   return info;
 }
 
 bool DecodeVideoPictures(const std::string& hostPath, int threads,
                          const std::function<void(const std::vector<uint8_t>&)>& picture) {
-  Input input;
+  DemuxerInput input;
   if (!input.Open(hostPath) || input.video < 0) return false;
   AVCodecContext* ctx = OpenDecoder(input.fmt->streams[input.video], threads);
   AVPacket* packet = av_packet_alloc();
@@ -184,13 +186,19 @@ class Playback {
 
   // False when the file cannot be played; the run then completes at once.
   bool Open() {
-    if (pipeline_.info == nullptr || !input_.Open(pipeline_.info->hostPath)) return false;
-    startUs_ = input_.StartUs();
+    if (pipeline_.info == nullptr) return false;
+    // The probe's demuxer gives the packets from the file's start, as a new one would.
+    input_ = std::move(pipeline_.info->probed);
+    if (input_ == nullptr) {
+      input_ = std::make_shared<DemuxerInput>();
+      if (!input_->Open(pipeline_.info->hostPath)) return false;
+    }
+    startUs_ = input_->StartUs();
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
     if (packet_ == nullptr || frame_ == nullptr) return false;
-    if (pipeline_.videoRenderer != nullptr && input_.video >= 0) {
-      video_ = OpenDecoder(input_.fmt->streams[input_.video], kDecoderThreads);
+    if (pipeline_.videoRenderer != nullptr && input_->video >= 0) {
+      video_ = OpenDecoder(input_->fmt->streams[input_->video], kDecoderThreads);
       const VideoInfoHeader& v = pipeline_.videoType.videoInfo;
       width_ = v.bmiHeader.width;
       height_ = v.bmiHeader.height < 0 ? -v.bmiHeader.height : v.bmiHeader.height;
@@ -205,7 +213,7 @@ class Playback {
       pitch_ = (width_ * bytes + 3) & ~3;
       rgb_.assign(static_cast<size_t>(pitch_) * height_, 0);
     }
-    if (pipeline_.audio && input_.audio >= 0) OpenSound();
+    if (pipeline_.audio && input_->audio >= 0) OpenSound();
     clockBaseMs_ = NowMs();
     return true;
   }
@@ -249,7 +257,7 @@ class Playback {
   };
 
   void OpenSound() {
-    audio_ = OpenDecoder(input_.fmt->streams[input_.audio], 1);
+    audio_ = OpenDecoder(input_->fmt->streams[input_->audio], 1);
     if (audio_ == nullptr) return;
     SoundDevice* device = MovieSoundDevice();
     if (device == nullptr) {
@@ -323,14 +331,14 @@ class Playback {
   }
 
   void ReadPacket() {
-    if (av_read_frame(input_.fmt, packet_) < 0) {
+    if (av_read_frame(input_->fmt, packet_) < 0) {
       demuxEnded_ = true;
       if (video_ && videoPackets_.empty()) DecodeVideo(nullptr);
       if (audio_) DecodeAudio(nullptr);
       audioDrained_ = true;
       return;
     }
-    if (packet_->stream_index == input_.video && video_) {
+    if (packet_->stream_index == input_->video && video_) {
       // Pictures the clock does not want yet wait undecoded: a decoded one is hundreds of
       // times the size, and the sound track can pull the demuxer far ahead.
       if (videoQueue_.size() >= kVideoAhead || !videoPackets_.empty()) {
@@ -343,7 +351,7 @@ class Playback {
         DecodeVideo(packet_);
       }
     }
-    if (packet_->stream_index == input_.audio && out_) DecodeAudio(packet_);
+    if (packet_->stream_index == input_->audio && out_) DecodeAudio(packet_);
     av_packet_unref(packet_);
   }
 
@@ -358,7 +366,7 @@ class Playback {
 
   void DecodeVideo(const AVPacket* packet) {
     if (avcodec_send_packet(video_, packet) < 0 && packet != nullptr) return;
-    AVRational base = input_.fmt->streams[input_.video]->time_base;
+    AVRational base = input_->fmt->streams[input_->video]->time_base;
     while (avcodec_receive_frame(video_, frame_) == 0) {
       int64_t ts = frame_->best_effort_timestamp;
       int64_t us = ts == AV_NOPTS_VALUE ? nextGuessUs_ : ToUs(ts, base) - startUs_;
@@ -422,7 +430,7 @@ class Playback {
 
   Pipeline pipeline_;
   std::atomic<int32_t>& volume_;
-  Input input_;
+  std::shared_ptr<DemuxerInput> input_;
   int64_t startUs_ = 0;
   AVPacket* packet_ = nullptr;
   AVFrame* frame_ = nullptr;
