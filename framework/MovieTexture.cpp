@@ -1,10 +1,10 @@
 #include "framework/MovieTexture.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "framework/GameApp.h"
 #include "framework/Log.h"
+#include "framework/MovieRowCopy.h"
 
 using platform::HResult;
 
@@ -14,33 +14,6 @@ int32_t PowerOfTwoAtLeast(int32_t n) {
   int32_t size = 2;
   while (size < n) size *= 2;
   return size;
-}
-
-uint32_t Le32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-void CopyRowToX8R8G8B8(const uint8_t* source, uint32_t* texels, int32_t width) {
-  int32_t groups = width / 4;
-  for (int32_t g = 0; g < groups; ++g) {
-    // Twelve bytes hold four pixels: b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3.
-    uint32_t w0 = Le32(source);
-    uint32_t w1 = Le32(source + 4);
-    uint32_t w2 = Le32(source + 8);
-    texels[0] = 0xFF000000u | (w0 & 0x00FFFFFFu);
-    texels[1] = 0xFF000000u | (w0 >> 24) | ((w1 & 0x0000FFFFu) << 8);
-    texels[2] = 0xFF000000u | (w1 >> 16) | ((w2 & 0x000000FFu) << 16);
-    texels[3] = 0xFF000000u | (w2 >> 8);
-    source += 12;
-    texels += 4;
-  }
-  for (int32_t x = 0; x < width % 4; ++x) {
-    texels[x] = 0xFF000000u | static_cast<uint32_t>(source[2]) << 16 | static_cast<uint32_t>(source[1]) << 8 |
-                source[0];
-    source += 3;
-  }
 }
 
 void CopyRowToA1R5G5B5(const uint8_t* source, uint16_t* texels, int32_t width) {
@@ -134,9 +107,10 @@ HResult CMovieTexture::DoRenderSample(platform::MediaSample* sample) {
     texture->UnlockRect(0);
     return platform::kHrFail;
   }
+  const RowCopyPath path = BestRowCopyPath();
   for (int32_t y = 0; y < m_VideoHeight; ++y) {
     if (m_TextureFormat == platform::Format::X8R8G8B8) {
-      CopyRowToX8R8G8B8(source, reinterpret_cast<uint32_t*>(row), m_VideoWidth);
+      CopyRowToX8R8G8B8(path, source, reinterpret_cast<uint32_t*>(row), m_VideoWidth);
     } else {
       CopyRowToA1R5G5B5(source, reinterpret_cast<uint16_t*>(row), m_VideoWidth);
     }

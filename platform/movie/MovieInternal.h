@@ -4,14 +4,18 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/movie/Movie.h"
 #include "platform/sys/Thread.h"
 
 namespace platform::movie_detail {
+
+struct DemuxerInput;
 
 struct SplitterInfo {
   std::string hostPath;
@@ -23,11 +27,18 @@ struct SplitterInfo {
   uint32_t sampleRate = 0;
   uint16_t channels = 0;
   double durationSeconds = 0.0;
+  // The demuxer the probe opened, until the first run takes it over.
+  std::shared_ptr<DemuxerInput> probed;
 };
 
 // Opens the file with the demuxer and answers what the MPEG-1 splitter would see; null when
 // the file is not an MPEG system stream with MPEG video or audio in it.
 std::shared_ptr<SplitterInfo> ProbeSystemStream(const std::string& hostPath);
+
+// The video of a file decoded as a run decodes it, with that many slice threads; every
+// picture's planes, rows packed, go to `picture` in turn. False when it cannot be decoded.
+bool DecodeVideoPictures(const std::string& hostPath, int threads,
+                         const std::function<void(const std::vector<uint8_t>&)>& picture);
 
 struct Event {
   int32_t code;

@@ -10,10 +10,12 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 #include "platform/movie/MovieInternal.h"
+#include "platform/movie/MovieYuvToRgb.h"
 #include "platform/sound/Sound.h"
 #include "platform/sys/Clock.h"
 
@@ -28,6 +30,8 @@ constexpr size_t kVideoCap = 64;
 constexpr uint32_t kMaxWaitMs = 20;
 // Sound queued before the sound track starts playing: a fifth of a second.
 constexpr uint32_t kPrefillDivisor = 5;
+// Slice threads of a decoder.
+constexpr int kDecoderThreads = 4;
 
 void QuietLibraries() {
   static std::once_flag once;
@@ -41,13 +45,16 @@ bool IsMpegAudio(AVCodecID id) {
 
 int64_t ToUs(int64_t ts, AVRational base) { return av_rescale_q(ts, base, AVRational{1, 1000000}); }
 
-AVCodecContext* OpenDecoder(const AVStream* stream) {
+AVCodecContext* OpenDecoder(const AVStream* stream, int threads) {
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   if (codec == nullptr) return nullptr;
   AVCodecContext* ctx = avcodec_alloc_context3(codec);
   if (ctx == nullptr) return nullptr;
-  // Several decoder threads would make virtual-time runs differ from one another.
-  ctx->thread_count = IsVirtualTime() ? 1 : 0;
+  // Slices of a picture decode on FFmpeg's workers inside the decode call only: the pictures are
+  // the same as on one thread and no worker ever waits on the clock, so virtual-time runs stay
+  // alike. Frame threading would delay the pictures instead.
+  ctx->thread_type = FF_THREAD_SLICE;
+  ctx->thread_count = threads;
   // The same pictures and sound on every machine.
   ctx->flags |= AV_CODEC_FLAG_BITEXACT;
   if (avcodec_parameters_to_context(ctx, stream->codecpar) < 0 || avcodec_open2(ctx, codec, nullptr) < 0) {
@@ -57,11 +64,13 @@ AVCodecContext* OpenDecoder(const AVStream* stream) {
   return ctx;
 }
 
-struct Input {
+}  // namespace
+
+struct DemuxerInput {
   AVFormatContext* fmt = nullptr;
   int video = -1;
   int audio = -1;
-  ~Input() {
+  ~DemuxerInput() {
     if (fmt) avformat_close_input(&fmt);
   }
   bool Open(const std::string& hostPath) {
@@ -90,11 +99,10 @@ struct Input {
   int64_t StartUs() const { return fmt->start_time == AV_NOPTS_VALUE ? 0 : fmt->start_time; }
 };
 
-}  // namespace
-
 std::shared_ptr<SplitterInfo> ProbeSystemStream(const std::string& hostPath) {
-  Input input;
-  if (!input.Open(hostPath)) return nullptr;
+  auto probed = std::make_shared<DemuxerInput>();
+  if (!probed->Open(hostPath)) return nullptr;
+  const DemuxerInput& input = *probed;
   auto info = std::make_shared<SplitterInfo>();
   info->hostPath = hostPath;
   if (input.video >= 0) {
@@ -113,7 +121,47 @@ std::shared_ptr<SplitterInfo> ProbeSystemStream(const std::string& hostPath) {
   }
   if (input.fmt->duration != AV_NOPTS_VALUE && input.fmt->duration > 0)
     info->durationSeconds = static_cast<double>(input.fmt->duration) / AV_TIME_BASE;
+  info->probed = std::move(probed);
   return info;
+}
+
+bool DecodeVideoPictures(const std::string& hostPath, int threads,
+                         const std::function<void(const std::vector<uint8_t>&)>& picture) {
+  DemuxerInput input;
+  if (!input.Open(hostPath) || input.video < 0) return false;
+  AVCodecContext* ctx = OpenDecoder(input.fmt->streams[input.video], threads);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  bool decoded = ctx != nullptr && packet != nullptr && frame != nullptr;
+  std::vector<uint8_t> planes;
+  for (bool more = decoded; more;) {
+    more = av_read_frame(input.fmt, packet) >= 0;
+    if (more && packet->stream_index != input.video) {
+      av_packet_unref(packet);
+      continue;
+    }
+    avcodec_send_packet(ctx, more ? packet : nullptr);
+    av_packet_unref(packet);
+    while (avcodec_receive_frame(ctx, frame) == 0) {
+      planes.clear();
+      const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+      for (int p = 0; p < 3 && frame->data[p] != nullptr; ++p) {
+        int shift = p == 0 ? 0 : desc->log2_chroma_w;
+        int rows = p == 0 ? frame->height : AV_CEIL_RSHIFT(frame->height, desc->log2_chroma_h);
+        int bytes = AV_CEIL_RSHIFT(frame->width, shift);
+        for (int y = 0; y < rows; ++y) {
+          const uint8_t* row = frame->data[p] + static_cast<ptrdiff_t>(y) * frame->linesize[p];
+          planes.insert(planes.end(), row, row + bytes);
+        }
+      }
+      picture(planes);
+      av_frame_unref(frame);
+    }
+  }
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&ctx);
+  return decoded;
 }
 
 namespace {
@@ -127,6 +175,7 @@ class Playback {
     out_.reset();
     ownDevice_.reset();
     for (auto& f : videoQueue_) av_frame_free(&f.frame);
+    for (AVPacket*& p : videoPackets_) av_packet_free(&p);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     sws_freeContext(sws_);
@@ -137,13 +186,19 @@ class Playback {
 
   // False when the file cannot be played; the run then completes at once.
   bool Open() {
-    if (pipeline_.info == nullptr || !input_.Open(pipeline_.info->hostPath)) return false;
-    startUs_ = input_.StartUs();
+    if (pipeline_.info == nullptr) return false;
+    // The probe's demuxer gives the packets from the file's start, as a new one would.
+    input_ = std::move(pipeline_.info->probed);
+    if (input_ == nullptr) {
+      input_ = std::make_shared<DemuxerInput>();
+      if (!input_->Open(pipeline_.info->hostPath)) return false;
+    }
+    startUs_ = input_->StartUs();
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
     if (packet_ == nullptr || frame_ == nullptr) return false;
-    if (pipeline_.videoRenderer != nullptr && input_.video >= 0) {
-      video_ = OpenDecoder(input_.fmt->streams[input_.video]);
+    if (pipeline_.videoRenderer != nullptr && input_->video >= 0) {
+      video_ = OpenDecoder(input_->fmt->streams[input_->video], kDecoderThreads);
       const VideoInfoHeader& v = pipeline_.videoType.videoInfo;
       width_ = v.bmiHeader.width;
       height_ = v.bmiHeader.height < 0 ? -v.bmiHeader.height : v.bmiHeader.height;
@@ -158,7 +213,7 @@ class Playback {
       pitch_ = (width_ * bytes + 3) & ~3;
       rgb_.assign(static_cast<size_t>(pitch_) * height_, 0);
     }
-    if (pipeline_.audio && input_.audio >= 0) OpenSound();
+    if (pipeline_.audio && input_->audio >= 0) OpenSound();
     clockBaseMs_ = NowMs();
     return true;
   }
@@ -177,11 +232,16 @@ class Playback {
       }
       bool soundWants = out_ && !soundDone_ && !audioDrained_ && PendingFrames() < sampleRate_ / 2;
       bool videoWants = video_ && videoQueue_.size() < kVideoAhead;
-      if (!demuxEnded_ && (videoWants || soundWants) && videoQueue_.size() < kVideoCap) {
+      if (videoWants && !videoPackets_.empty()) {
+        DecodeHeldPacket();
+        continue;
+      }
+      if (!demuxEnded_ && (videoWants || soundWants) && videoQueue_.size() + videoPackets_.size() < kVideoCap) {
         ReadPacket();
         continue;
       }
-      bool pictureDone = (video_ == nullptr || (demuxEnded_ && videoQueue_.empty())) && now >= lastEndUs_;
+      bool pictureDone =
+          (video_ == nullptr || (demuxEnded_ && videoQueue_.empty() && videoPackets_.empty())) && now >= lastEndUs_;
       if (pictureDone && (out_ == nullptr || soundDone_)) return true;
       int64_t next = videoQueue_.empty() ? lastEndUs_ : videoQueue_.front().us;
       int64_t waitMs = (next - now + 999) / 1000;
@@ -197,7 +257,7 @@ class Playback {
   };
 
   void OpenSound() {
-    audio_ = OpenDecoder(input_.fmt->streams[input_.audio]);
+    audio_ = OpenDecoder(input_->fmt->streams[input_->audio], 1);
     if (audio_ == nullptr) return;
     SoundDevice* device = MovieSoundDevice();
     if (device == nullptr) {
@@ -271,21 +331,42 @@ class Playback {
   }
 
   void ReadPacket() {
-    if (av_read_frame(input_.fmt, packet_) < 0) {
+    if (av_read_frame(input_->fmt, packet_) < 0) {
       demuxEnded_ = true;
-      if (video_) DecodeVideo(nullptr);
+      if (video_ && videoPackets_.empty()) DecodeVideo(nullptr);
       if (audio_) DecodeAudio(nullptr);
       audioDrained_ = true;
       return;
     }
-    if (packet_->stream_index == input_.video && video_) DecodeVideo(packet_);
-    if (packet_->stream_index == input_.audio && out_) DecodeAudio(packet_);
+    if (packet_->stream_index == input_->video && video_) {
+      // Pictures the clock does not want yet wait undecoded: a decoded one is hundreds of
+      // times the size, and the sound track can pull the demuxer far ahead.
+      if (videoQueue_.size() >= kVideoAhead || !videoPackets_.empty()) {
+        AVPacket* held = av_packet_alloc();
+        if (held != nullptr) {
+          av_packet_move_ref(held, packet_);
+          videoPackets_.push_back(held);
+        }
+      } else {
+        DecodeVideo(packet_);
+      }
+    }
+    if (packet_->stream_index == input_->audio && out_) DecodeAudio(packet_);
     av_packet_unref(packet_);
+  }
+
+  // The decoder is flushed once the demuxer has ended and the last held picture is decoded.
+  void DecodeHeldPacket() {
+    AVPacket* held = videoPackets_.front();
+    videoPackets_.pop_front();
+    DecodeVideo(held);
+    av_packet_free(&held);
+    if (demuxEnded_ && videoPackets_.empty()) DecodeVideo(nullptr);
   }
 
   void DecodeVideo(const AVPacket* packet) {
     if (avcodec_send_packet(video_, packet) < 0 && packet != nullptr) return;
-    AVRational base = input_.fmt->streams[input_.video]->time_base;
+    AVRational base = input_->fmt->streams[input_->video]->time_base;
     while (avcodec_receive_frame(video_, frame_) == 0) {
       int64_t ts = frame_->best_effort_timestamp;
       int64_t us = ts == AV_NOPTS_VALUE ? nextGuessUs_ : ToUs(ts, base) - startUs_;
@@ -314,26 +395,42 @@ class Playback {
   }
 
   void Deliver(const Queued& q) {
-    const AVFrame* f = q.frame;
-    sws_ = sws_getCachedContext(sws_, f->width, f->height, static_cast<AVPixelFormat>(f->format), width_, height_,
-                                pixel_, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
-    if (sws_ == nullptr) return;
-    uint8_t* dst[4] = {rgb_.data(), nullptr, nullptr, nullptr};
-    int stride[4] = {pitch_, 0, 0, 0};
-    if (bottomUp_) {
-      // A DIB's first row in memory is the picture's bottom row.
-      dst[0] = rgb_.data() + static_cast<size_t>(pitch_) * (height_ - 1);
-      stride[0] = -pitch_;
-    }
-    sws_scale(sws_, f->data, f->linesize, 0, f->height, dst, stride);
+    if (!Convert(q.frame)) return;
     MediaSample sample(rgb_.data(), static_cast<int32_t>(rgb_.size()), q.us * 10, (q.us + frameUs_) * 10);
     static_cast<BaseVideoRenderer&>(*pipeline_.videoRenderer).DoRenderSample(&sample);
     lastEndUs_ = std::max(lastEndUs_, q.us + frameUs_);
   }
 
+  // Into rgb_, rows as the agreed type lays them out.
+  bool Convert(const AVFrame* f) {
+    uint8_t* row0 = rgb_.data();
+    ptrdiff_t stride = pitch_;
+    if (bottomUp_) {
+      // A DIB's first row in memory is the picture's bottom row.
+      row0 = rgb_.data() + static_cast<size_t>(pitch_) * (height_ - 1);
+      stride = -pitch_;
+    }
+    if (pixel_ == AV_PIX_FMT_BGR24 && f->format == AV_PIX_FMT_YUV420P && f->width == width_ &&
+        f->height == height_ && FastConvertHandles(width_, height_)) {
+      Yuv420Picture picture{{f->data[0], f->data[1], f->data[2]},
+                            {f->linesize[0], f->linesize[1], f->linesize[2]},
+                            f->width,
+                            f->height};
+      ConvertYuv420ToBgr24(BestConvertPath(), picture, row0, stride);
+      return true;
+    }
+    sws_ = sws_getCachedContext(sws_, f->width, f->height, static_cast<AVPixelFormat>(f->format), width_, height_,
+                                pixel_, PlayerSwscaleFlags(), nullptr, nullptr, nullptr);
+    if (sws_ == nullptr) return false;
+    uint8_t* dst[4] = {row0, nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(stride), 0, 0, 0};
+    sws_scale(sws_, f->data, f->linesize, 0, f->height, dst, strides);
+    return true;
+  }
+
   Pipeline pipeline_;
   std::atomic<int32_t>& volume_;
-  Input input_;
+  std::shared_ptr<DemuxerInput> input_;
   int64_t startUs_ = 0;
   AVPacket* packet_ = nullptr;
   AVFrame* frame_ = nullptr;
@@ -351,6 +448,7 @@ class Playback {
   int64_t lastEndUs_ = 0;
   std::vector<uint8_t> rgb_;
   std::deque<Queued> videoQueue_;
+  std::deque<AVPacket*> videoPackets_;
 
   AVCodecContext* audio_ = nullptr;
   SwrContext* swr_ = nullptr;

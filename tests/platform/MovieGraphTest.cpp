@@ -421,6 +421,31 @@ TEST_F(MovieGraphTest, ACorruptFileOrARefusingRendererDoesNotConnect) {
   EXPECT_EQ(BuildWithSound("SILENT"), kHrFail);
 }
 
+TEST_F(MovieGraphTest, RunningAgainAfterAStopPlaysTheMovieFromItsStartOnceMore) {
+  std::string capture = CapturePath();
+  UseCapturedSound(capture);
+  ASSERT_EQ(BuildWithSound("MOVIE"), kHrOk);
+  // Stopped in the middle once, then played through twice.
+  ASSERT_EQ(graph_->Run(), kHrOk);
+  SleepMs(300);
+  ASSERT_EQ(graph_->Stop(), kHrOk);
+  size_t stoppedAfter = renderer_->Frames().size();
+  ASSERT_GT(stoppedAfter, 0u);
+  ASSERT_GE(PlayToCompletion(), 0);
+  ASSERT_GE(PlayToCompletion(10000), 0);
+  std::vector<RecordingRenderer::Frame> frames = renderer_->Frames();
+  ASSERT_EQ(frames.size(), stoppedAfter + 50);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    SCOPED_TRACE(i);
+    size_t inRun = i < stoppedAfter ? i : (i - stoppedAfter) % 25;
+    const auto& f = frames[i];
+    EXPECT_EQ(f.start - frames[0].start, static_cast<int64_t>(inRun) * 400000);
+    EXPECT_NEAR(f.firstRow.g, static_cast<int>(inRun) * movie_files::kGreenStep, 8);
+    EXPECT_GT(f.lastRow.r, 200);
+  }
+  EXPECT_EQ(completions_, 2);
+}
+
 TEST_F(MovieGraphTest, StopInTheMiddleEndsTheThreadAndNoCompletionFollows) {
   ASSERT_EQ(BuildWithSound("MOVIE"), kHrOk);
   ASSERT_EQ(graph_->Run(), kHrOk);
