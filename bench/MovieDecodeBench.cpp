@@ -18,16 +18,28 @@ namespace {
 
 constexpr double kMovieSeconds = 4.0;
 
-const std::string& MovieFile() {
-  static const std::string path = [] {
-    std::string p = "/tmp/velune_moviebench_" + std::to_string(getpid()) + ".mpg";
-    std::string command =
+// The movie, made once a run and removed at exit.
+struct MovieOnDisk {
+  MovieOnDisk() : path("/tmp/velune_moviebench_" + std::to_string(getpid()) + ".mpg") {
+    const std::string command =
         "ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=800x600:rate=25 -f lavfi -i "
-        "sine=frequency=1000 -t 4 -c:v mpeg1video -b:v 4M -c:a mp2 -f mpeg " + p;
-    if (std::system(command.c_str()) != 0) p.clear();
-    return p;
-  }();
-  return path;
+        "sine=frequency=1000 -t 4 -c:v mpeg1video -b:v 4M -c:a mp2 -f mpeg " + path;
+    if (std::system(command.c_str()) != 0) {
+      std::remove(path.c_str());
+      path.clear();
+    }
+  }
+  ~MovieOnDisk() {
+    if (!path.empty()) std::remove(path.c_str());
+  }
+  MovieOnDisk(const MovieOnDisk&) = delete;
+  MovieOnDisk& operator=(const MovieOnDisk&) = delete;
+  std::string path;
+};
+
+const std::string& MovieFile() {
+  static const MovieOnDisk movie;
+  return movie.path;
 }
 
 void Report(benchmark::State& state) {
