@@ -35,7 +35,7 @@ struct SplitterInfo {
 // the file is not an MPEG system stream with MPEG video or audio in it.
 std::shared_ptr<SplitterInfo> ProbeSystemStream(const std::string& hostPath);
 
-// The video of a file decoded as a run decodes it, with that many slice threads; every
+// The video of a file decoded as a run decodes it, with that many decoder threads; every
 // picture's planes, rows packed, go to `picture` in turn. False when it cannot be decoded.
 bool DecodeVideoPictures(const std::string& hostPath, int threads,
                          const std::function<void(const std::vector<uint8_t>&)>& picture);

@@ -30,7 +30,7 @@ constexpr size_t kVideoCap = 64;
 constexpr uint32_t kMaxWaitMs = 20;
 // Sound queued before the sound track starts playing: a fifth of a second.
 constexpr uint32_t kPrefillDivisor = 5;
-// Slice threads of a decoder.
+// Frame threads of a decoder.
 constexpr int kDecoderThreads = 4;
 
 void QuietLibraries() {
@@ -50,10 +50,10 @@ AVCodecContext* OpenDecoder(const AVStream* stream, int threads) {
   if (codec == nullptr) return nullptr;
   AVCodecContext* ctx = avcodec_alloc_context3(codec);
   if (ctx == nullptr) return nullptr;
-  // Slices of a picture decode on FFmpeg's workers inside the decode call only: the pictures are
-  // the same as on one thread and no worker ever waits on the clock, so virtual-time runs stay
-  // alike. Frame threading would delay the pictures instead.
-  ctx->thread_type = FF_THREAD_SLICE;
+  // Pictures decode on FFmpeg's workers while this thread converts the ones before them. The
+  // pictures are the same as on one thread, each comes out a fixed number of packets later, and
+  // no worker ever waits on the clock, so virtual-time runs stay alike.
+  ctx->thread_type = FF_THREAD_FRAME;
   ctx->thread_count = threads;
   // The same pictures and sound on every machine.
   ctx->flags |= AV_CODEC_FLAG_BITEXACT;

@@ -19,8 +19,8 @@ std::vector<std::vector<uint8_t>> Pictures(const std::string& path, int threads)
   return pictures;
 }
 
-// Slice threads must change nothing in the pictures, or runs would differ between machines.
-TEST(MovieDecoderThreadsTest, SliceThreadsDecodeEveryPictureByteForByteAsOneThread) {
+// Decoder threads must change nothing in the pictures, or runs would differ between machines.
+TEST(MovieDecoderThreadsTest, ThreadsDecodeEveryPictureByteForByteAsOneThread) {
   const struct {
     const char* name;
     movie_files::MovieShape shape;
