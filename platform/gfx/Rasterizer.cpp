@@ -774,6 +774,7 @@ struct SpanKernel {
   bool usable = false;
   SpanState state;
   SpanKernelFunction run = nullptr;
+  SpanRectFunction rect = nullptr;
 };
 
 SpanKernel PlanSpanKernel(const PixelPipeline& p, const Sampler& sampler, const AffineSpans& a) {
@@ -790,6 +791,7 @@ SpanKernel PlanSpanKernel(const PixelPipeline& p, const Sampler& sampler, const 
   k.zPass = CompareMask(p.zFunc).bits;
   k.zWrite = p.zWrite;
   kernel.run = SelectSpanKernel(k, a.texturing, p.depth != nullptr);
+  kernel.rect = SelectSpanRectKernel(k, a.texturing, p.depth != nullptr);
   kernel.usable = true;
   return kernel;
 }
@@ -1014,6 +1016,41 @@ void PrefetchRectangle(const PixelPipeline& p, int r0, int r1, int first, int la
   }
 }
 
+// ShadeAffineRows' direct rows in one kernel call when they share one depth and their texels lie
+// at one column of successive texture rows (or of one row) inside the texture: what each row's
+// own call would draw. False, with nothing drawn, for others.
+bool ShadeKernelRectangle(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler,
+                          const SpanKernel& kernel, bool flat, bool texelRun, int r0, int r1, int first, int last) {
+  if (!(flat || texelRun) || s.z.ay != 0) return false;
+  SpanState state = kernel.state;
+  state.depth = static_cast<uint16_t>(QuantizeDepth(s.z.c));  // z + 0 * row is z
+  SpanRect rect;
+  rect.color = p.target->Row32(r0) + first;
+  rect.colorPitch = p.target->pitch;
+  if (p.depth) {
+    rect.depth = p.depth->Row16(r0) + first;
+    rect.depthPitch = p.depth->pitch;
+  }
+  rect.count = last - first + 1;
+  rect.rows = r1 - r0 + 1;
+  if (texelRun) {
+    constexpr int64_t kTexel = 1 << 20, kTexelFraction = (1 << 20) - (1 << 12);
+    if (a.u.ay != 0 || (a.v.ay != 0 && a.v.ay != kTexel)) return false;
+    const int64_t offset = a.filter == Filter::Linear ? -(128 << 12) + (1 << 11) : (1 << 11);
+    const int64_t row = r0 - s.ry;
+    const int64_t tu = a.u.c + a.u.ax * (first - s.rx) + offset, tv = a.v.c + a.v.ay * row + offset;
+    const int64_t u0 = tu >> 20, v0 = tv >> 20, v1 = v0 + (a.v.ay != 0 ? rect.rows - 1 : 0);
+    // Inside the texture every address mode reads the texel itself.
+    if ((a.filter == Filter::Linear && ((tu | tv) & kTexelFraction) != 0) || u0 < 0 ||
+        u0 + rect.count > sampler.width || v0 < 0 || v1 >= sampler.height)
+      return false;
+    rect.texels = reinterpret_cast<const uint32_t*>(sampler.texture->Row(static_cast<int>(v0))) + u0;
+    rect.texelPitch = a.v.ay != 0 ? sampler.texture->pitch : 0;
+  }
+  kernel.rect(state, rect);
+  return true;
+}
+
 // ShadeAffineSpan on the rows r0..r1 of a rectangle, columns first..last on each, with what the
 // rows share taken once. Tiles and sprites drawn a texel a pixel from inside the texture, and
 // flat rectangles, go to the span kernels row by row directly.
@@ -1032,6 +1069,7 @@ void ShadeAffineRows(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   const int count = last - first + 1;
   SpanState state = kernel.state;
   PrefetchRectangle(p, r0, r1, first, last);
+  if (ShadeKernelRectangle(p, s, a, sampler, kernel, flat, texelRun, r0, r1, first, last)) return;
   for (int py = r0; py <= r1; ++py) {
     const uint32_t depth = QuantizeDepth(s.z.c + s.z.ay * (py - s.ry));  // z + 0 * dx is z
     uint32_t* colorRow = p.target->Row32(py) + first;
