@@ -40,9 +40,9 @@ int64_t Snap(double v) {
 
 enum Attribute { kRed, kGreen, kBlue, kAlpha, kSpecRed, kSpecGreen, kSpecBlue, kU, kV, kAttributeCount };
 
-// value(px, py) = c + ax (px - rx) + ay (py - ry)
+// value(px, py) = c + ax (px - rx) + ay (py - ry); left unset, as SetUp sets every plane.
 struct Plane {
-  double c = 0, ax = 0, ay = 0;
+  double c, ax, ay;
 };
 
 struct Setup {
@@ -150,10 +150,13 @@ bool SetUp(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& 
   for (int k = kRed; k <= kAlpha; ++k) build(k, v[0]->color[k - kRed], v[1]->color[k - kRed], v[2]->color[k - kRed]);
   // The spans read specular only when it is enabled and texture coordinates only with a texture
   // bound: without, those planes stay zero.
-  if (p.specular)
-    for (int k = kSpecRed; k <= kSpecBlue; ++k)
+  for (int k = kSpecRed; k <= kSpecBlue; ++k)
+    if (p.specular)
       build(k, v[0]->specular[k - kSpecRed], v[1]->specular[k - kSpecRed], v[2]->specular[k - kSpecRed]);
+    else
+      s.attr[k] = {0, 0, 0};
   s.magnify = true;
+  s.attr[kU] = s.attr[kV] = {0, 0, 0};
   if (p.texture) {
     build(kU, v[0]->u, v[1]->u, v[2]->u);
     build(kV, v[0]->v, v[1]->v, v[2]->v);
