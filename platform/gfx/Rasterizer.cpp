@@ -40,9 +40,9 @@ int64_t Snap(double v) {
 
 enum Attribute { kRed, kGreen, kBlue, kAlpha, kSpecRed, kSpecGreen, kSpecBlue, kU, kV, kAttributeCount };
 
-// value(px, py) = c + ax (px - rx) + ay (py - ry)
+// value(px, py) = c + ax (px - rx) + ay (py - ry); left unset, as SetUp sets every plane.
 struct Plane {
-  double c = 0, ax = 0, ay = 0;
+  double c, ax, ay;
 };
 
 struct Setup {
@@ -150,10 +150,13 @@ bool SetUp(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& 
   for (int k = kRed; k <= kAlpha; ++k) build(k, v[0]->color[k - kRed], v[1]->color[k - kRed], v[2]->color[k - kRed]);
   // The spans read specular only when it is enabled and texture coordinates only with a texture
   // bound: without, those planes stay zero.
-  if (p.specular)
-    for (int k = kSpecRed; k <= kSpecBlue; ++k)
+  for (int k = kSpecRed; k <= kSpecBlue; ++k)
+    if (p.specular)
       build(k, v[0]->specular[k - kSpecRed], v[1]->specular[k - kSpecRed], v[2]->specular[k - kSpecRed]);
+    else
+      s.attr[k] = {0, 0, 0};
   s.magnify = true;
+  s.attr[kU] = s.attr[kV] = {0, 0, 0};
   if (p.texture) {
     build(kU, v[0]->u, v[1]->u, v[2]->u);
     build(kV, v[0]->v, v[1]->v, v[2]->v);
@@ -774,6 +777,7 @@ struct SpanKernel {
   bool usable = false;
   SpanState state;
   SpanKernelFunction run = nullptr;
+  SpanRectFunction rect = nullptr;
 };
 
 SpanKernel PlanSpanKernel(const PixelPipeline& p, const Sampler& sampler, const AffineSpans& a) {
@@ -790,6 +794,7 @@ SpanKernel PlanSpanKernel(const PixelPipeline& p, const Sampler& sampler, const 
   k.zPass = CompareMask(p.zFunc).bits;
   k.zWrite = p.zWrite;
   kernel.run = SelectSpanKernel(k, a.texturing, p.depth != nullptr);
+  kernel.rect = SelectSpanRectKernel(k, a.texturing, p.depth != nullptr);
   kernel.usable = true;
   return kernel;
 }
@@ -1014,6 +1019,41 @@ void PrefetchRectangle(const PixelPipeline& p, int r0, int r1, int first, int la
   }
 }
 
+// ShadeAffineRows' direct rows in one kernel call when they share one depth and their texels lie
+// at one column of successive texture rows (or of one row) inside the texture: what each row's
+// own call would draw. False, with nothing drawn, for others.
+bool ShadeKernelRectangle(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler,
+                          const SpanKernel& kernel, bool flat, bool texelRun, int r0, int r1, int first, int last) {
+  if (!(flat || texelRun) || s.z.ay != 0) return false;
+  SpanState state = kernel.state;
+  state.depth = static_cast<uint16_t>(QuantizeDepth(s.z.c));  // z + 0 * row is z
+  SpanRect rect;
+  rect.color = p.target->Row32(r0) + first;
+  rect.colorPitch = p.target->pitch;
+  if (p.depth) {
+    rect.depth = p.depth->Row16(r0) + first;
+    rect.depthPitch = p.depth->pitch;
+  }
+  rect.count = last - first + 1;
+  rect.rows = r1 - r0 + 1;
+  if (texelRun) {
+    constexpr int64_t kTexel = 1 << 20, kTexelFraction = (1 << 20) - (1 << 12);
+    if (a.u.ay != 0 || (a.v.ay != 0 && a.v.ay != kTexel)) return false;
+    const int64_t offset = a.filter == Filter::Linear ? -(128 << 12) + (1 << 11) : (1 << 11);
+    const int64_t row = r0 - s.ry;
+    const int64_t tu = a.u.c + a.u.ax * (first - s.rx) + offset, tv = a.v.c + a.v.ay * row + offset;
+    const int64_t u0 = tu >> 20, v0 = tv >> 20, v1 = v0 + (a.v.ay != 0 ? rect.rows - 1 : 0);
+    // Inside the texture every address mode reads the texel itself.
+    if ((a.filter == Filter::Linear && ((tu | tv) & kTexelFraction) != 0) || u0 < 0 ||
+        u0 + rect.count > sampler.width || v0 < 0 || v1 >= sampler.height)
+      return false;
+    rect.texels = reinterpret_cast<const uint32_t*>(sampler.texture->Row(static_cast<int>(v0))) + u0;
+    rect.texelPitch = a.v.ay != 0 ? sampler.texture->pitch : 0;
+  }
+  kernel.rect(state, rect);
+  return true;
+}
+
 // ShadeAffineSpan on the rows r0..r1 of a rectangle, columns first..last on each, with what the
 // rows share taken once. Tiles and sprites drawn a texel a pixel from inside the texture, and
 // flat rectangles, go to the span kernels row by row directly.
@@ -1032,6 +1072,7 @@ void ShadeAffineRows(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   const int count = last - first + 1;
   SpanState state = kernel.state;
   PrefetchRectangle(p, r0, r1, first, last);
+  if (ShadeKernelRectangle(p, s, a, sampler, kernel, flat, texelRun, r0, r1, first, last)) return;
   for (int py = r0; py <= r1; ++py) {
     const uint32_t depth = QuantizeDepth(s.z.c + s.z.ay * (py - s.ry));  // z + 0 * dx is z
     uint32_t* colorRow = p.target->Row32(py) + first;

@@ -2,15 +2,31 @@
 // The software device's surfaces and textures: pixel memory with a format, shared by the
 // device, the rasteriser and the D3DX helpers.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <set>
 #include <vector>
 
 #include "platform/gfx/Gfx.h"
 
 namespace platform {
+
+// Pixel memory that starts on a cache line: then rows of a pitch of whole lines start on one too,
+// and a row of a 16-pixel tile is one line, not parts of two.
+template <typename T>
+struct CacheLineAllocator {
+  using value_type = T;
+  static constexpr std::align_val_t kAlignment{64};
+  CacheLineAllocator() = default;
+  template <typename U>
+  explicit CacheLineAllocator(const CacheLineAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
+  void deallocate(T* p, size_t) { ::operator delete(p, kAlignment); }
+  friend bool operator==(const CacheLineAllocator&, const CacheLineAllocator&) { return true; }
+};
 
 // Bytes of one texel, 0 for a format a texture or surface cannot have.
 int BytesPerTexel(Format format);
@@ -59,7 +75,7 @@ class SoftSurface final : public Surface {
   const Pool pool;
   const int width, height, bytesPerTexel, pitch;
   const bool lockable;
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t, CacheLineAllocator<uint8_t>> bytes;
 
  private:
   void MarkWritten(int top, int bottom);

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -120,6 +121,13 @@ struct Sse2Constants {
   DepthConstants depths;
 };
 
+// Whether all pixels' alphas are 255: then SRCALPHA / INVSRCALPHA leaves the source itself,
+// (s 255 + d 0 + 127) / 255 being s, and the blend can be skipped.
+inline bool OpaqueSse2(__m128i pixels) {
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(pixels, alpha), alpha)) == 0xFFFF;
+}
+
 template <Shape kShape>
 inline void Step4(const Sse2Constants& k, uint32_t* color, uint16_t* depth, const uint32_t* texels) {
   const __m128i zero = _mm_setzero_si128();
@@ -128,19 +136,15 @@ inline void Step4(const Sse2Constants& k, uint32_t* color, uint16_t* depth, cons
   if constexpr (kShape.texels())
     out = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(texels)), k.texelOr);
   if constexpr (kShape.source == Source::kFadedTexels) out = FadeSse2(out, k.tintAlpha);
-  if constexpr (kShape.source == Source::kTintedTexels || kShape.over) {
-    __m128i low = _mm_unpacklo_epi8(out, zero), high = _mm_unpackhi_epi8(out, zero);
-    if constexpr (kShape.source == Source::kTintedTexels) {
-      low = Mul255Sse2(low, k.tint);
-      high = Mul255Sse2(high, k.tint);
-    }
-    if constexpr (kShape.over) {
+  if constexpr (kShape.source == Source::kTintedTexels)
+    out = _mm_packus_epi16(Mul255Sse2(_mm_unpacklo_epi8(out, zero), k.tint),
+                           Mul255Sse2(_mm_unpackhi_epi8(out, zero), k.tint));
+  if constexpr (kShape.over)
+    if (!OpaqueSse2(out)) {
       const __m128i dst = _mm_or_si128(old, k.alphaOr);
-      low = OverSse2(low, _mm_unpacklo_epi8(dst, zero));
-      high = OverSse2(high, _mm_unpackhi_epi8(dst, zero));
+      out = _mm_packus_epi16(OverSse2(_mm_unpacklo_epi8(out, zero), _mm_unpacklo_epi8(dst, zero)),
+                             OverSse2(_mm_unpackhi_epi8(out, zero), _mm_unpackhi_epi8(dst, zero)));
     }
-    out = _mm_packus_epi16(low, high);
-  }
   out = _mm_or_si128(out, k.alphaOr);
   if constexpr (kShape.depth()) {
     const __m128i stored = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth));
@@ -152,6 +156,13 @@ inline void Step4(const Sse2Constants& k, uint32_t* color, uint16_t* depth, cons
     if constexpr (kShape.zWrite) _mm_storel_epi64(reinterpret_cast<__m128i*>(depth), written);
   }
   _mm_storeu_si128(reinterpret_cast<__m128i*>(color), out);
+}
+
+// A row pointer moved by a pitch in bytes.
+template <typename T>
+inline T* Advance(T* row, ptrdiff_t pitch) {
+  using Byte = std::conditional_t<std::is_const_v<T>, const uint8_t, uint8_t>;
+  return reinterpret_cast<T*>(reinterpret_cast<Byte*>(row) + pitch);
 }
 
 // n < 8 elements in pieces of 4, 2 and 1: plain moves, not a library call.
@@ -191,8 +202,7 @@ struct TailCopy {
 };
 
 template <Shape kShape>
-void SpanSse2(const SpanState& s, uint32_t* color, uint16_t* depth, const uint32_t* texels, int count) {
-  const Sse2Constants k(s);
+inline void RowSse2(const Sse2Constants& k, uint32_t* color, uint16_t* depth, const uint32_t* texels, int count) {
   int i = 0;
   for (; i + 4 <= count; i += 4)
     Step4<kShape>(k, color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr);
@@ -201,6 +211,25 @@ void SpanSse2(const SpanState& s, uint32_t* color, uint16_t* depth, const uint32
                      count - i);
     Step4<kShape>(k, tail.colors, tail.depths, tail.texelCopy);
     tail.CopyBack();
+  }
+}
+
+template <Shape kShape>
+void SpanSse2(const SpanState& s, uint32_t* color, uint16_t* depth, const uint32_t* texels, int count) {
+  RowSse2<kShape>(Sse2Constants(s), color, depth, texels, count);
+}
+
+template <Shape kShape>
+void RectSse2(const SpanState& s, const SpanRect& r) {
+  const Sse2Constants k(s);
+  uint32_t* color = r.color;
+  uint16_t* depth = r.depth;
+  const uint32_t* texels = r.texels;
+  for (int y = 0; y < r.rows; ++y) {
+    RowSse2<kShape>(k, color, depth, texels, r.count);
+    color = Advance(color, r.colorPitch);
+    if constexpr (kShape.depth()) depth = Advance(depth, r.depthPitch);
+    if constexpr (kShape.texels()) texels = Advance(texels, r.texelPitch);
   }
 }
 
@@ -262,7 +291,9 @@ template <Shape kShape>
     out = _mm256_packus_epi16(Mul255Avx2(_mm256_unpacklo_epi8(out, zero), k.tint),
                               Mul255Avx2(_mm256_unpackhi_epi8(out, zero), k.tint));
   }
-  if constexpr (kShape.over) out = OverAvx2(out, _mm256_or_si256(old, k.alphaOr));
+  if constexpr (kShape.over)
+    if (!_mm256_testc_si256(out, _mm256_set1_epi32(static_cast<int>(0xFF000000u))))  // as OpaqueSse2
+      out = OverAvx2(out, _mm256_or_si256(old, k.alphaOr));
   out = _mm256_or_si256(out, k.alphaOr);
   if constexpr (kShape.depth()) {
     const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth));
@@ -277,9 +308,8 @@ template <Shape kShape>
 }
 
 template <Shape kShape>
-[[gnu::target("avx2")]] void SpanAvx2(const SpanState& s, uint32_t* color, uint16_t* depth, const uint32_t* texels,
-                                      int count) {
-  const Avx2Constants k(s);
+[[gnu::target("avx2")]] inline void RowAvx2(const Avx2Constants& k, uint32_t* color, uint16_t* depth,
+                                            const uint32_t* texels, int count) {
   int i = 0;
   for (; i + 8 <= count; i += 8)
     Step8<kShape>(k, color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr);
@@ -288,6 +318,26 @@ template <Shape kShape>
                      count - i);
     Step8<kShape>(k, tail.colors, tail.depths, tail.texelCopy);
     tail.CopyBack();
+  }
+}
+
+template <Shape kShape>
+[[gnu::target("avx2")]] void SpanAvx2(const SpanState& s, uint32_t* color, uint16_t* depth, const uint32_t* texels,
+                                      int count) {
+  RowAvx2<kShape>(Avx2Constants(s), color, depth, texels, count);
+}
+
+template <Shape kShape>
+[[gnu::target("avx2")]] void RectAvx2(const SpanState& s, const SpanRect& r) {
+  const Avx2Constants k(s);
+  uint32_t* color = r.color;
+  uint16_t* depth = r.depth;
+  const uint32_t* texels = r.texels;
+  for (int y = 0; y < r.rows; ++y) {
+    RowAvx2<kShape>(k, color, depth, texels, r.count);
+    color = Advance(color, r.colorPitch);
+    if constexpr (kShape.depth()) depth = Advance(depth, r.depthPitch);
+    if constexpr (kShape.texels()) texels = Advance(texels, r.texelPitch);
   }
 }
 
@@ -310,12 +360,23 @@ constexpr std::array<SpanKernelFunction, kShapes> KernelTable(std::integer_seque
     return {&SpanSse2<ShapeOf(kN)>...};
 }
 
+template <bool kAvx2, int... kN>
+constexpr std::array<SpanRectFunction, kShapes> RectKernelTable(std::integer_sequence<int, kN...>) {
+  if constexpr (kAvx2)
+    return {&RectAvx2<ShapeOf(kN)>...};
+  else
+    return {&RectSse2<ShapeOf(kN)>...};
+}
+
 constexpr std::array<SpanKernelFunction, kShapes> kSse2Kernels = KernelTable<false>(std::make_integer_sequence<int, kShapes>());
 constexpr std::array<SpanKernelFunction, kShapes> kAvx2Kernels = KernelTable<true>(std::make_integer_sequence<int, kShapes>());
+constexpr std::array<SpanRectFunction, kShapes> kSse2RectKernels =
+    RectKernelTable<false>(std::make_integer_sequence<int, kShapes>());
+constexpr std::array<SpanRectFunction, kShapes> kAvx2RectKernels =
+    RectKernelTable<true>(std::make_integer_sequence<int, kShapes>());
 
-}  // namespace
-
-SpanKernelFunction SelectSpanKernel(const SpanState& state, bool texels, bool depth) {
+// The table index of the state's kernel, and whether to take AVX2.
+size_t KernelIndex(const SpanState& state, bool texels, bool depth) {
   Source source = Source::kFlat;
   if (texels)
     source = !state.modulate                             ? Source::kTexels
@@ -324,9 +385,19 @@ SpanKernelFunction SelectSpanKernel(const SpanState& state, bool texels, bool de
   const DepthTest zTest = !depth || !state.zTest ? DepthTest::kNone
                           : state.zPass == 3     ? DepthTest::kLessEqual
                                                  : DepthTest::kTable;
-  const int shape = ShapeNumber(source, state.over, zTest, depth && state.zWrite);
-  const bool avx2 = g_avx2Allowed.load(std::memory_order_relaxed) && HasAvx2();
-  return (avx2 ? kAvx2Kernels : kSse2Kernels)[static_cast<size_t>(shape)];
+  return static_cast<size_t>(ShapeNumber(source, state.over, zTest, depth && state.zWrite));
+}
+
+bool UseAvx2() { return g_avx2Allowed.load(std::memory_order_relaxed) && HasAvx2(); }
+
+}  // namespace
+
+SpanKernelFunction SelectSpanKernel(const SpanState& state, bool texels, bool depth) {
+  return (UseAvx2() ? kAvx2Kernels : kSse2Kernels)[KernelIndex(state, texels, depth)];
+}
+
+SpanRectFunction SelectSpanRectKernel(const SpanState& state, bool texels, bool depth) {
+  return (UseAvx2() ? kAvx2RectKernels : kSse2RectKernels)[KernelIndex(state, texels, depth)];
 }
 
 void SetSpanKernelsAvx2(bool enabled) { g_avx2Allowed = enabled; }

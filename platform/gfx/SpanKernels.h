@@ -3,6 +3,7 @@
 // of a contiguous run (or one flat colour), optionally modulated by a flat colour, then copied or
 // blended SRCALPHA / INVSRCALPHA over the target, under one depth for the whole span. The pixels
 // are bit for bit those of the rasterizer's scalar span.
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -25,9 +26,25 @@ struct SpanState {
 using SpanKernelFunction = void (*)(const SpanState& state, uint32_t* colorRow, uint16_t* depthRow,
                                     const uint32_t* texels, int count);
 
+// A rectangle of rows spans, count pixels each, under the state's one depth: each row's pointers
+// are the previous row's advanced by the pitches (in bytes; 0 repeats a texel row).
+struct SpanRect {
+  uint32_t* color = nullptr;
+  ptrdiff_t colorPitch = 0;
+  uint16_t* depth = nullptr;
+  ptrdiff_t depthPitch = 0;
+  const uint32_t* texels = nullptr;
+  ptrdiff_t texelPitch = 0;
+  int count = 0, rows = 0;
+};
+
+using SpanRectFunction = void (*)(const SpanState& state, const SpanRect& rect);
+
 // The kernel for spans of the state, reading texels or the flat colour, with a depth row or none
 // (then depthRow must be null).
 SpanKernelFunction SelectSpanKernel(const SpanState& state, bool texels, bool depth);
+// The same for rectangles of such spans.
+SpanRectFunction SelectSpanRectKernel(const SpanState& state, bool texels, bool depth);
 
 // Whether the span kernels may use AVX2 where the processor has it; else SSE2 (a test switch; the
 // pixels are the same).

@@ -36,6 +36,7 @@ struct StateCase {
   Arg colorArg1 = Arg::Texture, colorArg2 = Arg::Diffuse;
   uint32_t diffuse = 0xFFFFFFFFu;  // the colour of half the rectangles
   bool textureTarget = false;      // an A8R8G8B8 texture as the target, else the X8R8G8B8 back buffer
+  bool mostlyOpaque = false;       // texels opaque but for a few: whole kernel steps skip the blend
 };
 
 void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
@@ -236,6 +237,17 @@ std::vector<StateCase> Cases() {
         c.dest = b.dest;
         cases.push_back(c);
       }
+  // Whole kernel steps of opaque texels, which blend to themselves, between translucent ones.
+  for (const Tint& t : wideTints)
+    for (Filter filter : {Filter::Point, Filter::Linear}) {
+      c = Case(std::string("WideOpaque") + t.name + (filter == Filter::Point ? "Point" : "Linear"));
+      c.textureWidth = 128;
+      c.textureHeight = 64;
+      c.filter = filter;
+      c.diffuse = t.diffuse;
+      c.mostlyOpaque = true;
+      cases.push_back(c);
+    }
   // Every depth test, on the kernels' flat and texel spans.
   struct DepthFunc {
     const char* name;
@@ -302,13 +314,13 @@ void WriteTexels(Texture* texture, Format format, int width, const std::vector<u
   ASSERT_EQ(texture->UnlockRect(0), kOk);
 }
 
-std::vector<uint32_t> RandomTexels(size_t count, uint32_t seed) {
+std::vector<uint32_t> RandomTexels(size_t count, uint32_t seed, bool mostlyOpaque = false) {
   std::mt19937 random(seed);
   std::vector<uint32_t> texels(count);
   for (uint32_t& t : texels) {
     t = random();
-    if (t % 5 == 0) t |= 0xFF000000u;  // opaque and clear texels take shortcuts of their own
-    if (t % 7 == 0) t &= 0x00FFFFFFu;
+    if (t % 5 == 0 || (mostlyOpaque && t % 29 != 0)) t |= 0xFF000000u;  // opaque and clear texels take shortcuts
+    if (t % 7 == 0 && !mostlyOpaque) t &= 0x00FFFFFFu;
   }
   return texels;
 }
@@ -416,8 +428,9 @@ class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<Sta
 TEST_P(GfxFastPathTest, EqualsGenericPath) {
   const StateCase& c = GetParam();
   const size_t texelCount = static_cast<size_t>(c.textureWidth) * c.textureHeight;
-  const std::vector<uint32_t> texels = RandomTexels(texelCount, 2024), rewritten = RandomTexels(texelCount, 99),
-                              last = RandomTexels(texelCount, 5);
+  const std::vector<uint32_t> texels = RandomTexels(texelCount, 2024, c.mostlyOpaque),
+                              rewritten = RandomTexels(texelCount, 99, c.mostlyOpaque),
+                              last = RandomTexels(texelCount, 5, c.mostlyOpaque);
   const Rect part{c.textureWidth / 4, c.textureHeight / 3, c.textureWidth / 4 + 5, c.textureHeight / 3 + 4};
   Texture* texture = c.textureWidth ? MakeAnyTexture(c) : nullptr;
   Surface* depth = nullptr;
