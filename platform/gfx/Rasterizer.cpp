@@ -92,12 +92,14 @@ struct SnappedVertex {
 
 SnappedVertex SnapVertex(const RasterVertex& v) { return {&v, Snap(v.x), Snap(v.y)}; }
 
-// False when the triangle is culled, has no area or lies outside the clip.
-bool SetUp(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& b, const SnappedVertex& c, Setup& s) {
-  const RasterVertex* v[3] = {a.vertex, b.vertex, c.vertex};
+// Puts the triangle's corners in s clockwise on the screen, with their vertices in v. False when
+// it has no area or is culled; else area is twice its area in 1/256 pixel squared.
+bool Orient(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& b, const SnappedVertex& c, Setup& s,
+            const RasterVertex* v[3], int64_t& area) {
+  v[0] = a.vertex, v[1] = b.vertex, v[2] = c.vertex;
   s.X[0] = a.x, s.X[1] = b.x, s.X[2] = c.x;
   s.Y[0] = a.y, s.Y[1] = b.y, s.Y[2] = c.y;
-  int64_t area = (s.X[1] - s.X[0]) * (s.Y[2] - s.Y[0]) - (s.X[2] - s.X[0]) * (s.Y[1] - s.Y[0]);
+  area = (s.X[1] - s.X[0]) * (s.Y[2] - s.Y[0]) - (s.X[2] - s.X[0]) * (s.Y[1] - s.Y[0]);
   if (area == 0) return false;
   // Positive area is clockwise on the screen (y points down).
   if ((p.cull == Cull::Ccw && area < 0) || (p.cull == Cull::Cw && area > 0)) return false;
@@ -107,6 +109,39 @@ bool SetUp(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& 
     std::swap(s.Y[1], s.Y[2]);
     area = -area;
   }
+  return true;
+}
+
+// The planes' builder for an oriented triangle, which also sets the reference pixel.
+PlaneBuilder MakePlaneBuilder(Setup& s, int64_t area) {
+  PlaneBuilder pb;
+  pb.x0 = static_cast<double>(s.X[0]) / kSub;
+  pb.y0 = static_cast<double>(s.Y[0]) / kSub;
+  pb.x10 = static_cast<double>(s.X[1] - s.X[0]) / kSub;
+  pb.y10 = static_cast<double>(s.Y[1] - s.Y[0]) / kSub;
+  pb.x20 = static_cast<double>(s.X[2] - s.X[0]) / kSub;
+  pb.y20 = static_cast<double>(s.Y[2] - s.Y[0]) / kSub;
+  pb.det = static_cast<double>(area) / (kSub * kSub);
+  s.rx = static_cast<int>(FloorPixel(s.X[0]));  // floor(x0), x0 being X[0] / kSub exactly
+  s.ry = static_cast<int>(FloorPixel(s.Y[0]));
+  pb.rx = s.rx;
+  pb.ry = s.ry;
+  return pb;
+}
+
+// Whether a texel covers at most a pixel under the screen-space texture planes: magnification.
+bool Magnifies(const PixelPipeline& p, const Plane& pu, const Plane& pv) {
+  const double w = p.texture->width, h = p.texture->height;
+  const double footprint =
+      std::max({std::fabs(pu.ax) * w, std::fabs(pu.ay) * w, std::fabs(pv.ax) * h, std::fabs(pv.ay) * h});
+  return footprint <= 1.0 + 1e-6;
+}
+
+// False when the triangle is culled, has no area or lies outside the clip.
+bool SetUp(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& b, const SnappedVertex& c, Setup& s) {
+  const RasterVertex* v[3];
+  int64_t area;
+  if (!Orient(p, a, b, c, s, v, area)) return false;
   for (int i = 0; i < 3; ++i) {
     const int j = (i + 1) % 3;
     s.edx[i] = s.X[j] - s.X[i];
@@ -122,19 +157,7 @@ bool SetUp(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& 
   s.rowMax = static_cast<int>(std::min<int64_t>(p.clipBottom - 1, FloorPixel(maxY)));
   if (s.colMin > s.colMax || s.rowMin > s.rowMax) return false;
 
-  PlaneBuilder pb;
-  pb.x0 = static_cast<double>(s.X[0]) / kSub;
-  pb.y0 = static_cast<double>(s.Y[0]) / kSub;
-  pb.x10 = static_cast<double>(s.X[1] - s.X[0]) / kSub;
-  pb.y10 = static_cast<double>(s.Y[1] - s.Y[0]) / kSub;
-  pb.x20 = static_cast<double>(s.X[2] - s.X[0]) / kSub;
-  pb.y20 = static_cast<double>(s.Y[2] - s.Y[0]) / kSub;
-  pb.det = static_cast<double>(area) / (kSub * kSub);
-  s.rx = static_cast<int>(FloorPixel(s.X[0]));  // floor(x0), x0 being X[0] / kSub exactly
-  s.ry = static_cast<int>(FloorPixel(s.Y[0]));
-  pb.rx = s.rx;
-  pb.ry = s.ry;
-
+  const PlaneBuilder pb = MakePlaneBuilder(s, area);
   s.z = pb.Build(v[0]->z, v[1]->z, v[2]->z);
   s.q = pb.Build(v[0]->rhw, v[1]->rhw, v[2]->rhw);
   s.perspective =
@@ -162,10 +185,43 @@ bool SetUp(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& 
     build(kV, v[0]->v, v[1]->v, v[2]->v);
     const Plane pu = s.perspective ? pb.Build(v[0]->u, v[1]->u, v[2]->u) : s.attr[kU];
     const Plane pv = s.perspective ? pb.Build(v[0]->v, v[1]->v, v[2]->v) : s.attr[kV];
-    const double w = p.texture->width, h = p.texture->height;
-    const double footprint =
-        std::max({std::fabs(pu.ax) * w, std::fabs(pu.ay) * w, std::fabs(pv.ax) * h, std::fabs(pv.ay) * h});
-    s.magnify = footprint <= 1.0 + 1e-6;
+    s.magnify = Magnifies(p, pu, pv);
+  }
+  return true;
+}
+
+// Whether the quad's corners share depth, rhw and colour, with neither specular nor fog: then
+// every plane but the texture's is a constant.
+bool UniformQuad(const PixelPipeline& p, const RasterVertex v[4]) {
+  if (p.specular || p.fog) return false;
+  for (int i = 1; i < 4; ++i) {
+    if (!(v[i].z == v[0].z && v[i].rhw == v[0].rhw)) return false;
+    for (int k = 0; k < 4; ++k)
+      if (!(v[i].color[k] == v[0].color[k])) return false;
+  }
+  return true;
+}
+
+// SetUp for a triangle of a UniformQuad rectangle, with only what the rectangle's spans read:
+// its constant planes are their corners' values, which is what SetUp builds for them, and its
+// texture planes are built as SetUp builds them. Edges and bounds are left unset.
+bool SetUpRectangleTriangle(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& b,
+                            const SnappedVertex& c, Setup& s) {
+  const RasterVertex* v[3];
+  int64_t area;
+  if (!Orient(p, a, b, c, s, v, area)) return false;
+  const PlaneBuilder pb = MakePlaneBuilder(s, area);
+  s.z = {v[0]->z, 0, 0};
+  s.q = {v[0]->rhw, 0, 0};
+  s.perspective = false;
+  for (int k = kRed; k <= kAlpha; ++k) s.attr[k] = {v[0]->color[k - kRed], 0, 0};
+  for (int k = kSpecRed; k <= kSpecBlue; ++k) s.attr[k] = {0, 0, 0};
+  s.magnify = true;
+  s.attr[kU] = s.attr[kV] = {0, 0, 0};
+  if (p.texture) {
+    s.attr[kU] = pb.Build(v[0]->u, v[1]->u, v[2]->u);
+    s.attr[kV] = pb.Build(v[0]->v, v[1]->v, v[2]->v);
+    s.magnify = Magnifies(p, s.attr[kU], s.attr[kV]);
   }
   return true;
 }
@@ -1002,12 +1058,18 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   }
 }
 
-// A small rectangle's rows each start on cache lines no prefetcher sees coming, one after the
-// other: asking for all of them first lets them arrive together.
-void PrefetchRectangle(const PixelPipeline& p, int r0, int r1, int first, int last) {
+// A small quad's rows each start on cache lines no prefetcher sees coming, one after the other.
+// Asked for before the set-up, they arrive while it runs instead of one by one under the spans.
+void PrefetchQuad(const PixelPipeline& p, const SnappedVertex v[4]) {
   constexpr int kMaxRows = 64, kMaxColumns = 64;
-  if (r1 - r0 >= kMaxRows || last - first >= kMaxColumns) return;
-  for (int py = r0; py <= r1; ++py) {
+  const int64_t minX = std::min({v[0].x, v[1].x, v[2].x, v[3].x}), maxX = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
+  const int64_t minY = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), maxY = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
+  const int64_t first = std::max<int64_t>(p.clipLeft, CeilPixel(minX));
+  const int64_t last = std::min<int64_t>(p.clipRight - 1, FloorPixel(maxX));
+  const int64_t r0 = std::max<int64_t>(p.clipTop, CeilPixel(minY));
+  const int64_t r1 = std::min<int64_t>(p.clipBottom - 1, FloorPixel(maxY));
+  if (first > last || r0 > r1 || r1 - r0 >= kMaxRows || last - first >= kMaxColumns) return;
+  for (int py = static_cast<int>(r0); py <= r1; ++py) {
     const uint32_t* colorRow = p.target->Row32(py);
     __builtin_prefetch(colorRow + first, 1);
     __builtin_prefetch(colorRow + last, 1);
@@ -1071,7 +1133,6 @@ void ShadeAffineRows(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   constexpr int64_t kTexelFraction = (1 << 20) - (1 << 12);
   const int count = last - first + 1;
   SpanState state = kernel.state;
-  PrefetchRectangle(p, r0, r1, first, last);
   if (ShadeKernelRectangle(p, s, a, sampler, kernel, flat, texelRun, r0, r1, first, last)) return;
   for (int py = r0; py <= r1; ++py) {
     const uint32_t depth = QuantizeDepth(s.z.c + s.z.ay * (py - s.ry));  // z + 0 * dx is z
@@ -1167,33 +1228,48 @@ void DrawTriangle(const PixelPipeline& p, const RasterVertex& a, const RasterVer
 
 void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   const SnappedVertex snapped[4] = {SnapVertex(v[0]), SnapVertex(v[1]), SnapVertex(v[2]), SnapVertex(v[3])};
-  Setup first, second;
-  const bool haveFirst = SetUp(p, snapped[0], snapped[1], snapped[2], first);
-  const bool haveSecond = SetUp(p, snapped[2], snapped[1], snapped[3], second);
+  PrefetchQuad(p, snapped);
   int64_t X[4], Y[4];
   for (int i = 0; i < 4; ++i) {
     X[i] = snapped[i].x;
     Y[i] = snapped[i].y;
   }
   // v1 and v2 opposite corners, v0 and v3 the other two.
-  const bool rectangle = g_rectangleFastPath && haveFirst && haveSecond && X[1] != X[2] && Y[1] != Y[2] &&
+  const bool rectangle = g_rectangleFastPath && X[1] != X[2] && Y[1] != Y[2] &&
                          ((X[0] == X[1] && Y[0] == Y[2] && X[3] == X[2] && Y[3] == Y[1]) ||
                           (X[0] == X[2] && Y[0] == Y[1] && X[3] == X[1] && Y[3] == Y[2]));
-  if (!rectangle) {
-    if (haveFirst) DrawSetUp(p, first);
-    if (haveSecond) DrawSetUp(p, second);
-    return;
-  }
   const int64_t left = std::min(X[1], X[2]), right = std::max(X[1], X[2]);
   const int64_t top = std::min(Y[1], Y[2]), bottom = std::max(Y[1], Y[2]);
   const int c0 = static_cast<int>(std::max<int64_t>(p.clipLeft, CeilPixel(left)));
   const int c1 = static_cast<int>(std::min<int64_t>(p.clipRight - 1, CeilPixel(right) - 1));
   const int r0 = static_cast<int>(std::max<int64_t>(p.clipTop, CeilPixel(top)));
   const int r1 = static_cast<int>(std::min<int64_t>(p.clipBottom - 1, CeilPixel(bottom) - 1));
+  Setup first, second;
+  const Sampler sampler = MakeRowSampler(p);
+  // A rectangle of one colour and depth needs only its texture planes before the spans can tell
+  // whether its two triangles shade alike. The triangles of a rectangle wind alike, and share
+  // its bounds, so either both are drawn or neither.
+  if (rectangle && UniformQuad(p, v)) {
+    if (!SetUpRectangleTriangle(p, snapped[0], snapped[1], snapped[2], first) ||
+        !SetUpRectangleTriangle(p, snapped[2], snapped[1], snapped[3], second) || c0 > c1 || r0 > r1)
+      return;
+    const AffineSpans affine = PlanAffineSpans(p, sampler, first, c0, c1, r0, r1);
+    if (SameAffineSpans(first, affine, second, PlanAffineSpans(p, sampler, second, c0, c1, r0, r1))) {
+      TriangleSpans spans;
+      ShadeAffineRows(p, first, affine, sampler, spans, r0, r1, c0, c1);
+      return;
+    }
+  }
+  const bool haveFirst = SetUp(p, snapped[0], snapped[1], snapped[2], first);
+  const bool haveSecond = SetUp(p, snapped[2], snapped[1], snapped[3], second);
+  if (!rectangle || !haveFirst || !haveSecond) {
+    if (haveFirst) DrawSetUp(p, first);
+    if (haveSecond) DrawSetUp(p, second);
+    return;
+  }
   // Edge 1 of the first triangle is the diagonal whichever way its set-up turned it; the second
   // triangle owns exactly the rectangle's pixels the first does not.
   const int64_t edx = first.edx[1], edy = first.edy[1], ex = first.X[1], ey = first.Y[1], bias = first.bias[1];
-  const Sampler sampler = MakeRowSampler(p);
   const AffineSpans affine[2] = {PlanAffineSpans(p, sampler, first, c0, c1, r0, r1),
                                  PlanAffineSpans(p, sampler, second, c0, c1, r0, r1)};
   TriangleSpans spans[2];

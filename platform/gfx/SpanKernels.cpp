@@ -129,7 +129,7 @@ inline bool OpaqueSse2(__m128i pixels) {
 }
 
 template <Shape kShape>
-inline void Step4(const Sse2Constants& k, uint32_t* color, uint16_t* depth, const uint32_t* texels) {
+[[gnu::always_inline]] inline void Step4(const Sse2Constants& k, uint32_t* color, uint16_t* depth, const uint32_t* texels) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color));
   __m128i out = k.flat;
@@ -219,14 +219,27 @@ void SpanSse2(const SpanState& s, uint32_t* color, uint16_t* depth, const uint32
   RowSse2<kShape>(Sse2Constants(s), color, depth, texels, count);
 }
 
+// As RectAvx2.
 template <Shape kShape>
 void RectSse2(const SpanState& s, const SpanRect& r) {
   const Sse2Constants k(s);
+  const int steps = r.count / 4 * 4;
   uint32_t* color = r.color;
   uint16_t* depth = r.depth;
   const uint32_t* texels = r.texels;
   for (int y = 0; y < r.rows; ++y) {
-    RowSse2<kShape>(k, color, depth, texels, r.count);
+    for (int i = 0; i < steps; i += 4)
+      Step4<kShape>(k, color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr);
+    color = Advance(color, r.colorPitch);
+    if constexpr (kShape.depth()) depth = Advance(depth, r.depthPitch);
+    if constexpr (kShape.texels()) texels = Advance(texels, r.texelPitch);
+  }
+  if (steps == r.count) return;
+  color = r.color + steps;
+  depth = kShape.depth() ? r.depth + steps : nullptr;
+  texels = kShape.texels() ? r.texels + steps : nullptr;
+  for (int y = 0; y < r.rows; ++y) {
+    RowSse2<kShape>(k, color, depth, texels, r.count - steps);
     color = Advance(color, r.colorPitch);
     if constexpr (kShape.depth()) depth = Advance(depth, r.depthPitch);
     if constexpr (kShape.texels()) texels = Advance(texels, r.texelPitch);
@@ -261,7 +274,7 @@ struct Avx2Constants {
 // BlendPacked with fs = the source alpha and fd = 255 - fs on eight pixels. Each 16-bit lane
 // pairs a channel of source and destination as signed bytes (c - 128) with the factors, so one
 // multiply-add gives s fs + d fd - 128 * 255 for the channel, which no sum saturates.
-[[gnu::target("avx2")]] inline __m256i OverAvx2(__m256i src, __m256i dst) {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i OverAvx2(__m256i src, __m256i dst) {
   const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
   const __m256i alphaBytes =
       _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11,
@@ -278,7 +291,7 @@ struct Avx2Constants {
 }
 
 template <Shape kShape>
-[[gnu::target("avx2")]] inline void Step8(const Avx2Constants& k, uint32_t* color, uint16_t* depth,
+[[gnu::target("avx2"), gnu::always_inline]] inline void Step8(const Avx2Constants& k, uint32_t* color, uint16_t* depth,
                                           const uint32_t* texels) {
   const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(color));
   __m256i out = k.flat;
@@ -308,7 +321,7 @@ template <Shape kShape>
 }
 
 template <Shape kShape>
-[[gnu::target("avx2")]] inline void RowAvx2(const Avx2Constants& k, uint32_t* color, uint16_t* depth,
+[[gnu::target("avx2"), gnu::always_inline]] inline void RowAvx2(const Avx2Constants& k, uint32_t* color, uint16_t* depth,
                                             const uint32_t* texels, int count) {
   int i = 0;
   for (; i + 8 <= count; i += 8)
@@ -327,14 +340,28 @@ template <Shape kShape>
   RowAvx2<kShape>(Avx2Constants(s), color, depth, texels, count);
 }
 
+// The whole steps of every row first, then the tails: the loop over the rows of whole steps calls
+// nothing, so the constants stay in registers.
 template <Shape kShape>
 [[gnu::target("avx2")]] void RectAvx2(const SpanState& s, const SpanRect& r) {
   const Avx2Constants k(s);
+  const int steps = r.count / 8 * 8;
   uint32_t* color = r.color;
   uint16_t* depth = r.depth;
   const uint32_t* texels = r.texels;
   for (int y = 0; y < r.rows; ++y) {
-    RowAvx2<kShape>(k, color, depth, texels, r.count);
+    for (int i = 0; i < steps; i += 8)
+      Step8<kShape>(k, color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr);
+    color = Advance(color, r.colorPitch);
+    if constexpr (kShape.depth()) depth = Advance(depth, r.depthPitch);
+    if constexpr (kShape.texels()) texels = Advance(texels, r.texelPitch);
+  }
+  if (steps == r.count) return;
+  color = r.color + steps;
+  depth = kShape.depth() ? r.depth + steps : nullptr;
+  texels = kShape.texels() ? r.texels + steps : nullptr;
+  for (int y = 0; y < r.rows; ++y) {
+    RowAvx2<kShape>(k, color, depth, texels, r.count - steps);
     color = Advance(color, r.colorPitch);
     if constexpr (kShape.depth()) depth = Advance(depth, r.depthPitch);
     if constexpr (kShape.texels()) texels = Advance(texels, r.texelPitch);

@@ -37,6 +37,7 @@ struct StateCase {
   uint32_t diffuse = 0xFFFFFFFFu;  // the colour of half the rectangles
   bool textureTarget = false;      // an A8R8G8B8 texture as the target, else the X8R8G8B8 back buffer
   bool mostlyOpaque = false;       // texels opaque but for a few: whole kernel steps skip the blend
+  Cull cull = Cull::None;          // the scene has rectangles of both windings
 };
 
 void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
@@ -205,6 +206,14 @@ std::vector<StateCase> Cases() {
   c.zFunc = Cmp::Greater;
   c.diffuse = 0x80FFFFFFu;
   cases.push_back(c);
+  for (Cull cull : {Cull::Cw, Cull::Ccw}) {
+    c = Case(cull == Cull::Cw ? "CullClockwise" : "CullCounterClockwise");
+    c.cull = cull;
+    cases.push_back(c);
+    c.name += "Untextured";
+    c.textureWidth = c.textureHeight = 0;
+    cases.push_back(c);
+  }
   c = Case("TintedTextureSecond");
   c.colorArg1 = Arg::Diffuse;
   c.colorArg2 = Arg::Texture;
@@ -341,6 +350,7 @@ class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<Sta
     device->SetRenderState(RenderState::DestBlend, static_cast<uint32_t>(c.dest));
     device->SetRenderState(RenderState::BlendOp, static_cast<uint32_t>(c.blendOp));
     device->SetRenderState(RenderState::ZEnable, c.zEnable);
+    device->SetRenderState(RenderState::CullMode, static_cast<uint32_t>(c.cull));
     device->SetRenderState(RenderState::ZWriteEnable, c.zWrite);
     device->SetRenderState(RenderState::ZFunc, static_cast<uint32_t>(c.zFunc));
     device->SetRenderState(RenderState::AlphaTestEnable, c.alphaTest);
