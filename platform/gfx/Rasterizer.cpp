@@ -32,7 +32,7 @@ inline int64_t FloorToInt(double f) {
   return i - (static_cast<double>(i) > f ? 1 : 0);
 }
 
-int64_t Snap(double v) {
+[[gnu::always_inline]] inline int64_t Snap(double v) {
   if (!(v > -kMaxCoordinate)) v = -kMaxCoordinate;  // NaN too
   if (v > kMaxCoordinate) v = kMaxCoordinate;
   return FloorToInt(v * kSub + 0.5);
@@ -90,7 +90,7 @@ struct SnappedVertex {
   int64_t x, y;
 };
 
-SnappedVertex SnapVertex(const RasterVertex& v) { return {&v, Snap(v.x), Snap(v.y)}; }
+[[gnu::always_inline]] inline SnappedVertex SnapVertex(const RasterVertex& v) { return {&v, Snap(v.x), Snap(v.y)}; }
 
 // Puts the triangle's corners in s clockwise on the screen, with their vertices in v. False when
 // it has no area or is culled; else area is twice its area in 1/256 pixel squared.
@@ -700,6 +700,21 @@ bool ExactFixedPlane(const Plane& plane, int64_t maxDx, int64_t maxRow, FixedPla
   return true;
 }
 
+// The triangle's texture planes over columns c0..c1 and rows r0..r1 as fixed planes times the
+// texture's width and height: 2^12 steps of 1/256 texel. False where no fixed plane holds them.
+bool ExactTexturePlanes(const PixelPipeline& p, const Setup& s, int c0, int c1, int r0, int r1, FixedPlane& u,
+                        FixedPlane& v) {
+  const int64_t maxDx = std::max(std::abs(c0 - s.rx), std::abs(c1 - s.rx));
+  const int64_t maxRow = std::max(std::abs(r0 - s.ry), std::abs(r1 - s.ry));
+  const int w = p.texture->width, h = p.texture->height;
+  if (w > 4096 || h > 4096 || !ExactFixedPlane(s.attr[kU], maxDx, maxRow, u) ||
+      !ExactFixedPlane(s.attr[kV], maxDx, maxRow, v))
+    return false;
+  u = {u.c * w, u.ax * w, u.ay * w};
+  v = {v.c * h, v.ax * h, v.ay * h};
+  return true;
+}
+
 // What one triangle of a rectangle needs to shade its spans without per-pixel floating point:
 // no perspective, one diffuse colour, no specular or fog, texture coordinates in exact steps.
 struct AffineSpans {
@@ -736,17 +751,11 @@ AffineSpans PlanAffineSpans(const PixelPipeline& p, const Sampler& sampler, cons
   a.flatPasses = !p.alphaTest || Compare(p.alphaFunc, flat.a, p.alphaRef);
   a.simple = (!p.depth || a.flatDepth) && !p.alphaTest;
   if (a.texturing) {
-    const int64_t maxDx = std::max(std::abs(c0 - s.rx), std::abs(c1 - s.rx));
-    const int64_t maxRow = std::max(std::abs(r0 - s.ry), std::abs(r1 - s.ry));
-    const int w = p.texture->width, h = p.texture->height;
     a.filter = s.magnify ? p.magFilter : p.minFilter;
-    if (w > 4096 || h > 4096 || !ExactFixedPlane(s.attr[kU], maxDx, maxRow, a.u) ||
-        !ExactFixedPlane(s.attr[kV], maxDx, maxRow, a.v)) {
+    if (!ExactTexturePlanes(p, s, c0, c1, r0, r1, a.u, a.v)) {
       a.texelColumns = a.simple && a.modulateTextureByDiffuse && sampler.direct32 && s.attr[kV].ax == 0;
       return a;
     }
-    a.u = {a.u.c * w, a.u.ax * w, a.u.ay * w};
-    a.v = {a.v.c * h, a.v.ax * h, a.v.ay * h};
   }
   a.usable = true;
   return a;
@@ -768,14 +777,25 @@ int64_t OriginValue(const FixedPlane& f, const Setup& s) { return f.c - f.ax * s
 
 // Whether the two triangles of a rectangle shade every pixel alike: one depth, one colour and the
 // same texture mapping. Then a row of the rectangle is one span of either.
+bool SamePlane(const Setup& s, const FixedPlane& f, const Setup& t, const FixedPlane& g) {
+  return f.ax == g.ax && f.ay == g.ay && OriginValue(f, s) == OriginValue(g, t);
+}
+
 bool SameAffineSpans(const Setup& s, const AffineSpans& a, const Setup& t, const AffineSpans& b) {
-  const auto samePlane = [&](const FixedPlane& f, const FixedPlane& g) {
-    return f.ax == g.ax && f.ay == g.ay && OriginValue(f, s) == OriginValue(g, t);
-  };
   const auto sameRgba = [](const Rgba& x, const Rgba& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; };
   return a.usable && b.usable && s.z.ax == 0 && s.z.ay == 0 && t.z.ax == 0 && t.z.ay == 0 && s.z.c == t.z.c &&
          sameRgba(a.diffuse, b.diffuse) && a.filter == b.filter &&
-         (!a.texturing || (samePlane(a.u, b.u) && samePlane(a.v, b.v)));
+         (!a.texturing || (SamePlane(s, a.u, t, b.u) && SamePlane(s, a.v, t, b.v)));
+}
+
+// SameAffineSpans for the two triangles of a UniformQuad rectangle, s's spans planned as a: their
+// depth and colour planes are its corners' constants, so only the texture mapping can differ.
+bool SameUniformSpans(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Setup& t, int c0, int c1,
+                      int r0, int r1) {
+  if (!a.usable || !a.texturing) return a.usable;
+  FixedPlane u, v;
+  return a.filter == (t.magnify ? p.magFilter : p.minFilter) && ExactTexturePlanes(p, t, c0, c1, r0, r1, u, v) &&
+         SamePlane(s, a.u, t, u) && SamePlane(s, a.v, t, v);
 }
 
 // Where the simple span's colour comes from.
@@ -849,8 +869,9 @@ SpanKernel PlanSpanKernel(const PixelPipeline& p, const Sampler& sampler, const 
   k.zTest = p.zTest;
   k.zPass = CompareMask(p.zFunc).bits;
   k.zWrite = p.zWrite;
-  kernel.run = SelectSpanKernel(k, a.texturing, p.depth != nullptr);
-  kernel.rect = SelectSpanRectKernel(k, a.texturing, p.depth != nullptr);
+  const SpanKernels kernels = SelectSpanKernels(k, a.texturing, p.depth != nullptr);
+  kernel.run = kernels.span;
+  kernel.rect = kernels.rect;
   kernel.usable = true;
   return kernel;
 }
@@ -1254,7 +1275,7 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
         !SetUpRectangleTriangle(p, snapped[2], snapped[1], snapped[3], second) || c0 > c1 || r0 > r1)
       return;
     const AffineSpans affine = PlanAffineSpans(p, sampler, first, c0, c1, r0, r1);
-    if (SameAffineSpans(first, affine, second, PlanAffineSpans(p, sampler, second, c0, c1, r0, r1))) {
+    if (SameUniformSpans(p, first, affine, second, c0, c1, r0, r1)) {
       TriangleSpans spans;
       ShadeAffineRows(p, first, affine, sampler, spans, r0, r1, c0, c1);
       return;

@@ -165,6 +165,19 @@ inline T* Advance(T* row, ptrdiff_t pitch) {
   return reinterpret_cast<T*>(reinterpret_cast<Byte*>(row) + pitch);
 }
 
+// Long spans read the target, depth and texel rows faster than the hardware prefetcher runs ahead
+// on all of them at once: ask for the lines kPrefetchAhead pixels on, within the span, once a
+// 64-byte line of the target.
+constexpr int kPrefetchAhead = 256;
+
+template <Shape kShape>
+inline void PrefetchAhead(const uint32_t* color, const uint16_t* depth, const uint32_t* texels, int i, int count) {
+  if ((i & 15) != 0 || i + kPrefetchAhead >= count) return;
+  __builtin_prefetch(color + i + kPrefetchAhead, 1);
+  if constexpr (kShape.depth()) __builtin_prefetch(depth + i + kPrefetchAhead, 1);
+  if constexpr (kShape.texels()) __builtin_prefetch(texels + i + kPrefetchAhead, 0);
+}
+
 // n < 8 elements in pieces of 4, 2 and 1: plain moves, not a library call.
 template <typename T>
 inline void CopyFew(T* to, const T* from, size_t n) {
@@ -204,8 +217,10 @@ struct TailCopy {
 template <Shape kShape>
 inline void RowSse2(const Sse2Constants& k, uint32_t* color, uint16_t* depth, const uint32_t* texels, int count) {
   int i = 0;
-  for (; i + 4 <= count; i += 4)
+  for (; i + 4 <= count; i += 4) {
+    PrefetchAhead<kShape>(color, depth, texels, i, count);
     Step4<kShape>(k, color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr);
+  }
   if (i < count) {
     TailCopy<4> tail(color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr,
                      count - i);
@@ -228,8 +243,10 @@ void RectSse2(const SpanState& s, const SpanRect& r) {
   uint16_t* depth = r.depth;
   const uint32_t* texels = r.texels;
   for (int y = 0; y < r.rows; ++y) {
-    for (int i = 0; i < steps; i += 4)
+    for (int i = 0; i < steps; i += 4) {
+      PrefetchAhead<kShape>(color, depth, texels, i, steps);
       Step4<kShape>(k, color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr);
+    }
     color = Advance(color, r.colorPitch);
     if constexpr (kShape.depth()) depth = Advance(depth, r.depthPitch);
     if constexpr (kShape.texels()) texels = Advance(texels, r.texelPitch);
@@ -324,8 +341,10 @@ template <Shape kShape>
 [[gnu::target("avx2"), gnu::always_inline]] inline void RowAvx2(const Avx2Constants& k, uint32_t* color, uint16_t* depth,
                                             const uint32_t* texels, int count) {
   int i = 0;
-  for (; i + 8 <= count; i += 8)
+  for (; i + 8 <= count; i += 8) {
+    PrefetchAhead<kShape>(color, depth, texels, i, count);
     Step8<kShape>(k, color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr);
+  }
   if (i < count) {
     TailCopy<8> tail(color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr,
                      count - i);
@@ -350,8 +369,10 @@ template <Shape kShape>
   uint16_t* depth = r.depth;
   const uint32_t* texels = r.texels;
   for (int y = 0; y < r.rows; ++y) {
-    for (int i = 0; i < steps; i += 8)
+    for (int i = 0; i < steps; i += 8) {
+      PrefetchAhead<kShape>(color, depth, texels, i, steps);
       Step8<kShape>(k, color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr);
+    }
     color = Advance(color, r.colorPitch);
     if constexpr (kShape.depth()) depth = Advance(depth, r.depthPitch);
     if constexpr (kShape.texels()) texels = Advance(texels, r.texelPitch);
@@ -419,12 +440,10 @@ bool UseAvx2() { return g_avx2Allowed.load(std::memory_order_relaxed) && HasAvx2
 
 }  // namespace
 
-SpanKernelFunction SelectSpanKernel(const SpanState& state, bool texels, bool depth) {
-  return (UseAvx2() ? kAvx2Kernels : kSse2Kernels)[KernelIndex(state, texels, depth)];
-}
-
-SpanRectFunction SelectSpanRectKernel(const SpanState& state, bool texels, bool depth) {
-  return (UseAvx2() ? kAvx2RectKernels : kSse2RectKernels)[KernelIndex(state, texels, depth)];
+SpanKernels SelectSpanKernels(const SpanState& state, bool texels, bool depth) {
+  const size_t index = KernelIndex(state, texels, depth);
+  if (UseAvx2()) return {kAvx2Kernels[index], kAvx2RectKernels[index]};
+  return {kSse2Kernels[index], kSse2RectKernels[index]};
 }
 
 void SetSpanKernelsAvx2(bool enabled) { g_avx2Allowed = enabled; }

@@ -40,11 +40,13 @@ struct SpanRect {
 
 using SpanRectFunction = void (*)(const SpanState& state, const SpanRect& rect);
 
-// The kernel for spans of the state, reading texels or the flat colour, with a depth row or none
-// (then depthRow must be null).
-SpanKernelFunction SelectSpanKernel(const SpanState& state, bool texels, bool depth);
-// The same for rectangles of such spans.
-SpanRectFunction SelectSpanRectKernel(const SpanState& state, bool texels, bool depth);
+// The kernels for spans of the state and for rectangles of such spans, reading texels or the
+// flat colour, with a depth row or none (then depthRow must be null).
+struct SpanKernels {
+  SpanKernelFunction span = nullptr;
+  SpanRectFunction rect = nullptr;
+};
+SpanKernels SelectSpanKernels(const SpanState& state, bool texels, bool depth);
 
 // Whether the span kernels may use AVX2 where the processor has it; else SSE2 (a test switch; the
 // pixels are the same).
