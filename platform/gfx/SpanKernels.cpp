@@ -128,6 +128,13 @@ inline bool OpaqueSse2(__m128i pixels) {
   return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(pixels, alpha), alpha)) == 0xFFFF;
 }
 
+// Whether all pixels' alphas are 0: then the blend leaves the destination, (s 0 + d 255 + 127) /
+// 255 being d.
+inline bool ClearSse2(__m128i pixels) {
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(pixels, alpha), _mm_setzero_si128())) == 0xFFFF;
+}
+
 template <Shape kShape>
 [[gnu::always_inline]] inline void Step4(const Sse2Constants& k, uint32_t* color, uint16_t* depth, const uint32_t* texels) {
   const __m128i zero = _mm_setzero_si128();
@@ -139,12 +146,16 @@ template <Shape kShape>
   if constexpr (kShape.source == Source::kTintedTexels)
     out = _mm_packus_epi16(Mul255Sse2(_mm_unpacklo_epi8(out, zero), k.tint),
                            Mul255Sse2(_mm_unpackhi_epi8(out, zero), k.tint));
-  if constexpr (kShape.over)
-    if (!OpaqueSse2(out)) {
+  if constexpr (kShape.over) {
+    if (OpaqueSse2(out)) {
+    } else if (ClearSse2(out)) {
+      out = old;
+    } else {
       const __m128i dst = _mm_or_si128(old, k.alphaOr);
       out = _mm_packus_epi16(OverSse2(_mm_unpacklo_epi8(out, zero), _mm_unpacklo_epi8(dst, zero)),
                              OverSse2(_mm_unpackhi_epi8(out, zero), _mm_unpackhi_epi8(dst, zero)));
     }
+  }
   out = _mm_or_si128(out, k.alphaOr);
   if constexpr (kShape.depth()) {
     const __m128i stored = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(depth));
@@ -321,9 +332,15 @@ template <Shape kShape>
     out = _mm256_packus_epi16(Mul255Avx2(_mm256_unpacklo_epi8(out, zero), k.tint),
                               Mul255Avx2(_mm256_unpackhi_epi8(out, zero), k.tint));
   }
-  if constexpr (kShape.over)
-    if (!_mm256_testc_si256(out, _mm256_set1_epi32(static_cast<int>(0xFF000000u))))  // as OpaqueSse2
+  if constexpr (kShape.over) {
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    if (_mm256_testc_si256(out, alpha)) {  // as OpaqueSse2
+    } else if (_mm256_testz_si256(out, alpha)) {  // as ClearSse2
+      out = old;
+    } else {
       out = OverAvx2(out, _mm256_or_si256(old, k.alphaOr));
+    }
+  }
   out = _mm256_or_si256(out, k.alphaOr);
   if constexpr (kShape.depth()) {
     const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth));

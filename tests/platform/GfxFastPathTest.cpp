@@ -37,6 +37,7 @@ struct StateCase {
   uint32_t diffuse = 0xFFFFFFFFu;  // the colour of half the rectangles
   bool textureTarget = false;      // an A8R8G8B8 texture as the target, else the X8R8G8B8 back buffer
   bool mostlyOpaque = false;       // texels opaque but for a few: whole kernel steps skip the blend
+  bool mostlyClear = false;        // texels clear but for a few: whole kernel steps keep the target
   Cull cull = Cull::None;          // the scene has rectangles of both windings
 };
 
@@ -246,17 +247,21 @@ std::vector<StateCase> Cases() {
         c.dest = b.dest;
         cases.push_back(c);
       }
-  // Whole kernel steps of opaque texels, which blend to themselves, between translucent ones.
-  for (const Tint& t : wideTints)
-    for (Filter filter : {Filter::Point, Filter::Linear}) {
-      c = Case(std::string("WideOpaque") + t.name + (filter == Filter::Point ? "Point" : "Linear"));
-      c.textureWidth = 128;
-      c.textureHeight = 64;
-      c.filter = filter;
-      c.diffuse = t.diffuse;
-      c.mostlyOpaque = true;
-      cases.push_back(c);
-    }
+  // Whole kernel steps of opaque texels, which blend to themselves, or of clear ones, which keep
+  // the target, between translucent ones.
+  for (const bool clear : {false, true})
+    for (const Tint& t : wideTints)
+      for (Filter filter : {Filter::Point, Filter::Linear}) {
+        c = Case(std::string(clear ? "WideClear" : "WideOpaque") + t.name +
+                 (filter == Filter::Point ? "Point" : "Linear"));
+        c.textureWidth = 128;
+        c.textureHeight = 64;
+        c.filter = filter;
+        c.diffuse = t.diffuse;
+        c.mostlyOpaque = !clear;
+        c.mostlyClear = clear;
+        cases.push_back(c);
+      }
   // Every depth test, on the kernels' flat and texel spans.
   struct DepthFunc {
     const char* name;
@@ -323,13 +328,13 @@ void WriteTexels(Texture* texture, Format format, int width, const std::vector<u
   ASSERT_EQ(texture->UnlockRect(0), kOk);
 }
 
-std::vector<uint32_t> RandomTexels(size_t count, uint32_t seed, bool mostlyOpaque = false) {
+std::vector<uint32_t> RandomTexels(size_t count, uint32_t seed, bool mostlyOpaque = false, bool mostlyClear = false) {
   std::mt19937 random(seed);
   std::vector<uint32_t> texels(count);
   for (uint32_t& t : texels) {
     t = random();
     if (t % 5 == 0 || (mostlyOpaque && t % 29 != 0)) t |= 0xFF000000u;  // opaque and clear texels take shortcuts
-    if (t % 7 == 0 && !mostlyOpaque) t &= 0x00FFFFFFu;
+    if ((t % 7 == 0 && !mostlyOpaque) || (mostlyClear && t % 29 != 0)) t &= 0x00FFFFFFu;
   }
   return texels;
 }
@@ -438,9 +443,9 @@ class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<Sta
 TEST_P(GfxFastPathTest, EqualsGenericPath) {
   const StateCase& c = GetParam();
   const size_t texelCount = static_cast<size_t>(c.textureWidth) * c.textureHeight;
-  const std::vector<uint32_t> texels = RandomTexels(texelCount, 2024, c.mostlyOpaque),
-                              rewritten = RandomTexels(texelCount, 99, c.mostlyOpaque),
-                              last = RandomTexels(texelCount, 5, c.mostlyOpaque);
+  const std::vector<uint32_t> texels = RandomTexels(texelCount, 2024, c.mostlyOpaque, c.mostlyClear),
+                              rewritten = RandomTexels(texelCount, 99, c.mostlyOpaque, c.mostlyClear),
+                              last = RandomTexels(texelCount, 5, c.mostlyOpaque, c.mostlyClear);
   const Rect part{c.textureWidth / 4, c.textureHeight / 3, c.textureWidth / 4 + 5, c.textureHeight / 3 + 4};
   Texture* texture = c.textureWidth ? MakeAnyTexture(c) : nullptr;
   Surface* depth = nullptr;
