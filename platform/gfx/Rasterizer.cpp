@@ -1270,7 +1270,8 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   // A rectangle of one colour and depth needs only its texture planes before the spans can tell
   // whether its two triangles shade alike. The triangles of a rectangle wind alike, and share
   // its bounds, so either both are drawn or neither.
-  if (rectangle && UniformQuad(p, v)) {
+  const bool uniform = rectangle && UniformQuad(p, v);
+  if (uniform) {
     if (!SetUpRectangleTriangle(p, snapped[0], snapped[1], snapped[2], first) ||
         !SetUpRectangleTriangle(p, snapped[2], snapped[1], snapped[3], second) || c0 > c1 || r0 > r1)
       return;
@@ -1306,7 +1307,22 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
     ShadeAffineRows(p, first, affine[0], sampler, spans[0], r0, r1, c0, c1);
     return;
   }
+  // The triangles of a uniform rectangle read their texel columns alike when their u planes are
+  // one plane from one reference column, u + 0 * row being u: a row whose texture row is the same
+  // for both is then one span of either.
+  const Plane& u0 = first.attr[kU];
+  const Plane& u1 = second.attr[kU];
+  const bool sameColumns = uniform && affine[0].texelColumns && affine[1].texelColumns &&
+                           affine[0].filter == affine[1].filter && first.rx == second.rx && u0.ay == 0 &&
+                           u1.ay == 0 && u0.c == u1.c && u0.ax == u1.ax;
+  const bool centre = affine[0].filter == Filter::Linear;
+  const auto texelRow = [&](const Setup& s, int py) {
+    return TexelFixed(s.attr[kV].c + s.attr[kV].ay * (py - s.ry), sampler.height, centre);
+  };
   for (int py = r0; py <= r1; ++py) {
+    if (sameColumns && texelRow(first, py) == texelRow(second, py) &&
+        ShadeTexelColumnSpan(p, first, affine[0], sampler, spans[0], py, c0, c1))
+      continue;
     const int64_t c = edx * (static_cast<int64_t>(py) * kSub - ey) + edy * ex - bias;
     if (edy < 0) {
       const int split = static_cast<int>(std::clamp<int64_t>(CeilDiv(-c, -edy * kSub), c0, c1 + 1));
