@@ -202,20 +202,15 @@ bool UniformQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   return true;
 }
 
-// SetUp for a triangle of a UniformQuad rectangle, with only what the rectangle's spans read:
-// its constant planes are their corners' values, which is what SetUp builds for them, and its
-// texture planes are built as SetUp builds them. Edges and bounds are left unset.
-bool SetUpRectangleTriangle(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& b,
-                            const SnappedVertex& c, Setup& s) {
+// SetUp for a triangle of a UniformQuad rectangle, with only what the rectangle's spans compare:
+// its corners in order, its reference pixel and its texture planes, built as SetUp builds them.
+bool SetUpRectangleTexture(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& b,
+                           const SnappedVertex& c, Setup& s) {
   const RasterVertex* v[3];
   int64_t area;
   if (!Orient(p, a, b, c, s, v, area)) return false;
   const PlaneBuilder pb = MakePlaneBuilder(s, area);
-  s.z = {v[0]->z, 0, 0};
-  s.q = {v[0]->rhw, 0, 0};
   s.perspective = false;
-  for (int k = kRed; k <= kAlpha; ++k) s.attr[k] = {v[0]->color[k - kRed], 0, 0};
-  for (int k = kSpecRed; k <= kSpecBlue; ++k) s.attr[k] = {0, 0, 0};
   s.magnify = true;
   s.attr[kU] = s.attr[kV] = {0, 0, 0};
   if (p.texture) {
@@ -223,6 +218,19 @@ bool SetUpRectangleTriangle(const PixelPipeline& p, const SnappedVertex& a, cons
     s.attr[kV] = pb.Build(v[0]->v, v[1]->v, v[2]->v);
     s.magnify = Magnifies(p, s.attr[kU], s.attr[kV]);
   }
+  return true;
+}
+
+// SetUpRectangleTexture with everything the spans read: the constant planes are the corners'
+// values, which is what SetUp builds for them. Edges and bounds are left unset.
+bool SetUpRectangleTriangle(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& b,
+                            const SnappedVertex& c, Setup& s) {
+  if (!SetUpRectangleTexture(p, a, b, c, s)) return false;
+  const RasterVertex& v = *a.vertex;  // the first corner stays first
+  s.z = {v.z, 0, 0};
+  s.q = {v.rhw, 0, 0};
+  for (int k = kRed; k <= kAlpha; ++k) s.attr[k] = {v.color[k - kRed], 0, 0};
+  for (int k = kSpecRed; k <= kSpecBlue; ++k) s.attr[k] = {0, 0, 0};
   return true;
 }
 
@@ -732,12 +740,12 @@ struct AffineSpans {
   bool texelColumns = false;
 };
 
-AffineSpans PlanAffineSpans(const PixelPipeline& p, const Sampler& sampler, const Setup& s, int c0, int c1, int r0,
-                            int r1) {
+
+// PlanAffineSpans for a triangle without perspective, specular or fog whose colour planes are
+// constants.
+AffineSpans PlanConstantSpans(const PixelPipeline& p, const Sampler& sampler, const Setup& s, int c0, int c1, int r0,
+                              int r1) {
   AffineSpans a;
-  if (s.perspective || p.specular || p.fog) return a;
-  for (int k = kRed; k <= kAlpha; ++k)
-    if (s.attr[k].ax != 0 || s.attr[k].ay != 0) return a;
   // c + 0 * row is c: the generic path's flat colour.
   a.diffuse = {static_cast<uint32_t>(ToByte(s.attr[kRed].c)), static_cast<uint32_t>(ToByte(s.attr[kGreen].c)),
                static_cast<uint32_t>(ToByte(s.attr[kBlue].c)), static_cast<uint32_t>(ToByte(s.attr[kAlpha].c))};
@@ -759,6 +767,14 @@ AffineSpans PlanAffineSpans(const PixelPipeline& p, const Sampler& sampler, cons
   }
   a.usable = true;
   return a;
+}
+
+AffineSpans PlanAffineSpans(const PixelPipeline& p, const Sampler& sampler, const Setup& s, int c0, int c1, int r0,
+                            int r1) {
+  if (s.perspective || p.specular || p.fog) return {};
+  for (int k = kRed; k <= kAlpha; ++k)
+    if (s.attr[k].ax != 0 || s.attr[k].ay != 0) return {};
+  return PlanConstantSpans(p, sampler, s, c0, c1, r0, r1);
 }
 
 // Compare as a table of three bits, for less, equal and greater.
@@ -1273,9 +1289,9 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   const bool uniform = rectangle && UniformQuad(p, v);
   if (uniform) {
     if (!SetUpRectangleTriangle(p, snapped[0], snapped[1], snapped[2], first) ||
-        !SetUpRectangleTriangle(p, snapped[2], snapped[1], snapped[3], second) || c0 > c1 || r0 > r1)
+        !SetUpRectangleTexture(p, snapped[2], snapped[1], snapped[3], second) || c0 > c1 || r0 > r1)
       return;
-    const AffineSpans affine = PlanAffineSpans(p, sampler, first, c0, c1, r0, r1);
+    const AffineSpans affine = PlanConstantSpans(p, sampler, first, c0, c1, r0, r1);
     if (SameUniformSpans(p, first, affine, second, c0, c1, r0, r1)) {
       TriangleSpans spans;
       ShadeAffineRows(p, first, affine, sampler, spans, r0, r1, c0, c1);
