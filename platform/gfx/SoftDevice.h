@@ -1,5 +1,6 @@
 #pragma once
 // The software device behind Device, as the D3DX helpers and the vertex pipeline see it.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,10 @@ class SoftDevice final : public Device {
   PixelPipeline BuildPipeline(bool transformed) const;
   void StatesChanged() { pipelineValid_ = false; }
   uint32_t rs(RenderState s) const { return renderStates_[static_cast<uint32_t>(s)]; }
+  // Under the lock; atomic because SetRenderState reads a state without it.
+  void WriteRenderState(uint32_t index, uint32_t value) {
+    std::atomic_ref(renderStates_[index]).store(value, std::memory_order_release);
+  }
 
   mutable std::recursive_mutex mutex_;
   std::shared_ptr<ResourceRegistry> registry_;
@@ -100,6 +105,7 @@ class SoftDevice final : public Device {
   bool lightEnabled_[kMaxLights] = {};
   Material material_;
   uint32_t fvf_ = 0;
+  uint32_t vertexSize_ = 0;  // VertexSize(fvf_)
 
   SoftSurface* backBuffer_ = nullptr;
   SoftSurface* autoDepth_ = nullptr;

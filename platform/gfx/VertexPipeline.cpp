@@ -1,7 +1,10 @@
 #include "platform/gfx/VertexPipeline.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -253,6 +256,42 @@ void TriangleIndices(PrimitiveType type, uint32_t i, uint32_t out[3]) {
 
 }  // namespace
 
+void DecodeScreenVertex(uint32_t fvf, const uint8_t* p, RasterVertex& r) {
+  const Decoded d = Decode(fvf, p);
+  r.x = d.position.x;
+  r.y = d.position.y;
+  r.z = d.position.z;
+  r.rhw = d.rhw;
+  SetColor(r.color, d.diffuse);
+  double specular[4];
+  SetColor(specular, d.specular);
+  std::copy(specular, specular + 3, r.specular);
+  r.u = d.u;
+  r.v = d.v;
+}
+
+// Two lanes at a time: every float and byte converts to double exactly.
+void ReadScreenVertex(const uint8_t* p, RasterVertex& r) {
+  const __m128 position = _mm_loadu_ps(reinterpret_cast<const float*>(p));
+  const __m128i colors = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128 uv = _mm_castsi128_ps(_mm_unpackhi_epi64(colors, colors));
+  _mm_storeu_pd(&r.x, _mm_cvtps_pd(position));
+  _mm_storeu_pd(&r.z, _mm_cvtps_pd(_mm_movehl_ps(position, position)));
+  // Bytes b, g, r, a of both colours to 32 bits, then to r, g, b, a.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bytes16 = _mm_unpacklo_epi8(colors, zero);
+  const __m128i diffuse = _mm_shuffle_epi32(_mm_unpacklo_epi16(bytes16, zero), _MM_SHUFFLE(3, 0, 1, 2));
+  const __m128i specular = _mm_shuffle_epi32(_mm_unpackhi_epi16(bytes16, zero), _MM_SHUFFLE(3, 0, 1, 2));
+  _mm_storeu_pd(r.color, _mm_cvtepi32_pd(diffuse));
+  _mm_storeu_pd(r.color + 2, _mm_cvtepi32_pd(_mm_unpackhi_epi64(diffuse, diffuse)));
+  _mm_storeu_pd(r.specular, _mm_cvtepi32_pd(specular));
+  const __m128d specularB = _mm_cvtepi32_pd(_mm_unpackhi_epi64(specular, specular));
+  const __m128d u = _mm_cvtps_pd(uv);
+  static_assert(offsetof(RasterVertex, u) == offsetof(RasterVertex, specular) + 3 * sizeof(double));
+  _mm_storeu_pd(r.specular + 2, _mm_unpacklo_pd(specularB, u));
+  _mm_store_sd(&r.v, _mm_unpackhi_pd(u, u));
+}
+
 uint32_t VertexCount(PrimitiveType type, uint32_t primitiveCount) {
   switch (type) {
     case PrimitiveType::TriangleList:
@@ -265,45 +304,42 @@ uint32_t VertexCount(PrimitiveType type, uint32_t primitiveCount) {
   }
 }
 
+void DrawScreenVertices(const PixelPipeline& pipeline, PrimitiveType type, uint32_t primitiveCount, uint32_t fvf,
+                        uint32_t stride, const uint8_t* data) {
+  if (fvf == kFvfScreenVertex && type == PrimitiveType::TriangleStrip && primitiveCount == 2) {
+    RasterVertex quad[4];
+    for (size_t i = 0; i < 4; ++i) ReadScreenVertex(data + i * stride, quad[i]);
+    DrawStripQuad(pipeline, quad);
+    return;
+  }
+  const uint32_t count = VertexCount(type, primitiveCount);
+  // A short strip needs no allocation.
+  RasterVertex few[4];
+  std::vector<RasterVertex> many;
+  RasterVertex* vertices = few;
+  if (count > std::size(few)) {
+    many.resize(count);
+    vertices = many.data();
+  }
+  if (fvf == kFvfScreenVertex) {
+    for (uint32_t i = 0; i < count; ++i) ReadScreenVertex(data + static_cast<size_t>(i) * stride, vertices[i]);
+  } else {
+    for (uint32_t i = 0; i < count; ++i) DecodeScreenVertex(fvf, data + static_cast<size_t>(i) * stride, vertices[i]);
+  }
+  if (type == PrimitiveType::TriangleStrip && primitiveCount == 2) {
+    DrawStripQuad(pipeline, vertices);
+    return;
+  }
+  for (uint32_t t = 0; t < primitiveCount; ++t) {
+    uint32_t idx[3];
+    TriangleIndices(type, t, idx);
+    DrawTriangle(pipeline, vertices[idx[0]], vertices[idx[1]], vertices[idx[2]]);
+  }
+}
+
 void DrawVertices(const VertexInput& in, const PixelPipeline& pipeline, PrimitiveType type, uint32_t primitiveCount,
                   const uint8_t* data) {
   const uint32_t count = VertexCount(type, primitiveCount);
-  const bool pretransformed = (in.fvf & kFvfXyzRhw) != 0;
-  if (pretransformed) {
-    // A sprite's strip needs no allocation.
-    RasterVertex few[4];
-    std::vector<RasterVertex> many;
-    RasterVertex* vertices = few;
-    if (count > std::size(few)) {
-      many.resize(count);
-      vertices = many.data();
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-      const Decoded d = Decode(in.fvf, data + static_cast<size_t>(i) * in.stride);
-      RasterVertex& r = vertices[i];
-      r.x = d.position.x;
-      r.y = d.position.y;
-      r.z = d.position.z;
-      r.rhw = d.rhw;
-      SetColor(r.color, d.diffuse);
-      double specular[4];
-      SetColor(specular, d.specular);
-      std::copy(specular, specular + 3, r.specular);
-      r.u = d.u;
-      r.v = d.v;
-    }
-    if (type == PrimitiveType::TriangleStrip && primitiveCount == 2) {
-      DrawStripQuad(pipeline, vertices);
-      return;
-    }
-    for (uint32_t t = 0; t < primitiveCount; ++t) {
-      uint32_t idx[3];
-      TriangleIndices(type, t, idx);
-      DrawTriangle(pipeline, vertices[idx[0]], vertices[idx[1]], vertices[idx[2]]);
-    }
-    return;
-  }
-
   Matrix worldView, wvp;
   MatrixMultiply(&worldView, &in.world, &in.view);
   MatrixMultiply(&wvp, &worldView, &in.projection);

@@ -1,6 +1,7 @@
 // The rectangle fast paths against the generic triangles, pixel for pixel and depth for depth,
 // over the states and texture mappings the engine's tiles, sprites and fades use and their edges.
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/SoftSurface.h"
 #include "platform/gfx/SpanKernels.h"
+#include "platform/gfx/VertexPipeline.h"
 #include "tests/platform/GfxFixture.h"
 
 namespace velune_test {
@@ -735,6 +737,31 @@ TEST(SoftSurfaceDecodedTest, HoldsDecodeTexelOfEveryTexelAfterEveryLock) {
     SoftSurface* surface = SoftSurface::Create(format, 0, Pool::Managed, 4, 4, true, nullptr);
     EXPECT_EQ(surface->Decoded(), nullptr);  // read as they are
     surface->Release();
+  }
+}
+
+// The sprites' layout read straight into the rasteriser's vertex gives what decoding the layout
+// gives, bit for bit: every byte value in every colour channel, and positions and texture
+// coordinates of every kind of float.
+TEST(ScreenVertexTest, ReadEqualsDecode) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float floats[] = {0.0f,   -0.0f, 0.5f,  -0.5f, 799.5f, 1e-40f, -3.25e7f, 1.0f / 3.0f,
+                          inf,    -inf,  std::numeric_limits<float>::quiet_NaN(), 0.9f};
+  std::mt19937 random(11);
+  for (uint32_t i = 0; i < 256 * 4; ++i) {
+    const auto pick = [&] { return floats[random() % std::size(floats)]; };
+    ScreenVertex v{pick(), pick(), pick(), pick(), 0, 0, pick(), pick()};
+    // Byte i of the 32 bits of one colour, the others random.
+    const uint32_t byte = i & 255, shift = 8 * (i >> 8);
+    v.diffuse = (static_cast<uint32_t>(random()) & ~(255u << shift)) | byte << shift;
+    v.specular = (static_cast<uint32_t>(random()) & ~(255u << (24 - shift))) | byte << (24 - shift);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&v);
+    RasterVertex read, decoded;
+    std::memset(static_cast<void*>(&read), 0xA5, sizeof read);  // every field written
+    std::memset(static_cast<void*>(&decoded), 0x5A, sizeof decoded);
+    ReadScreenVertex(bytes, read);
+    DecodeScreenVertex(kFvfScreenVertex, bytes, decoded);
+    ASSERT_EQ(std::memcmp(&read, &decoded, sizeof read), 0) << "vertex " << i;
   }
 }
 
