@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -78,6 +79,38 @@ Decoded Decode(uint32_t fvf, const uint8_t* p) {
     d.v = ReadFloat(p + 4);
   }
   return d;
+}
+
+// ReadScreenVertex two lanes at a time: every float and byte converts to double exactly.
+[[gnu::always_inline]] inline RasterVertex ReadScreenLanes(const uint8_t* p) {
+  const __m128 position = _mm_loadu_ps(reinterpret_cast<const float*>(p));
+  const __m128i colors = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128d xy = _mm_cvtps_pd(position), zw = _mm_cvtps_pd(_mm_movehl_ps(position, position));
+  const __m128d uv = _mm_cvtps_pd(_mm_castsi128_ps(_mm_unpackhi_epi64(colors, colors)));
+  // Bytes b, g, r, a of both colours to 32 bits, then to r, g, b, a.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bytes16 = _mm_unpacklo_epi8(colors, zero);
+  const __m128i diffuse = _mm_shuffle_epi32(_mm_unpacklo_epi16(bytes16, zero), _MM_SHUFFLE(3, 0, 1, 2));
+  const __m128i specular = _mm_shuffle_epi32(_mm_unpackhi_epi16(bytes16, zero), _MM_SHUFFLE(3, 0, 1, 2));
+  const __m128d rg = _mm_cvtepi32_pd(diffuse), ba = _mm_cvtepi32_pd(_mm_unpackhi_epi64(diffuse, diffuse));
+  const __m128d specularRg = _mm_cvtepi32_pd(specular);
+  const __m128d specularB = _mm_cvtepi32_pd(_mm_unpackhi_epi64(specular, specular));
+  // The rasteriser's vertex is 13 doubles: x, y, z, rhw, colour, specular, u, v. Stored into plain
+  // ones and taken as a whole, no member is stored twice.
+  struct {
+    double d[13];
+  } raw;
+  static_assert(sizeof raw == sizeof(RasterVertex) && offsetof(RasterVertex, color) == 4 * sizeof(double) &&
+                offsetof(RasterVertex, specular) == 8 * sizeof(double) &&
+                offsetof(RasterVertex, u) == 11 * sizeof(double));
+  _mm_storeu_pd(raw.d, xy);
+  _mm_storeu_pd(raw.d + 2, zw);
+  _mm_storeu_pd(raw.d + 4, rg);
+  _mm_storeu_pd(raw.d + 6, ba);
+  _mm_storeu_pd(raw.d + 8, specularRg);
+  _mm_storeu_pd(raw.d + 10, _mm_unpacklo_pd(specularB, uv));
+  _mm_store_sd(raw.d + 12, _mm_unpackhi_pd(uv, uv));
+  return std::bit_cast<RasterVertex>(raw);
 }
 
 struct Color {
@@ -270,27 +303,7 @@ void DecodeScreenVertex(uint32_t fvf, const uint8_t* p, RasterVertex& r) {
   r.v = d.v;
 }
 
-// Two lanes at a time: every float and byte converts to double exactly.
-void ReadScreenVertex(const uint8_t* p, RasterVertex& r) {
-  const __m128 position = _mm_loadu_ps(reinterpret_cast<const float*>(p));
-  const __m128i colors = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-  const __m128 uv = _mm_castsi128_ps(_mm_unpackhi_epi64(colors, colors));
-  _mm_storeu_pd(&r.x, _mm_cvtps_pd(position));
-  _mm_storeu_pd(&r.z, _mm_cvtps_pd(_mm_movehl_ps(position, position)));
-  // Bytes b, g, r, a of both colours to 32 bits, then to r, g, b, a.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i bytes16 = _mm_unpacklo_epi8(colors, zero);
-  const __m128i diffuse = _mm_shuffle_epi32(_mm_unpacklo_epi16(bytes16, zero), _MM_SHUFFLE(3, 0, 1, 2));
-  const __m128i specular = _mm_shuffle_epi32(_mm_unpackhi_epi16(bytes16, zero), _MM_SHUFFLE(3, 0, 1, 2));
-  _mm_storeu_pd(r.color, _mm_cvtepi32_pd(diffuse));
-  _mm_storeu_pd(r.color + 2, _mm_cvtepi32_pd(_mm_unpackhi_epi64(diffuse, diffuse)));
-  _mm_storeu_pd(r.specular, _mm_cvtepi32_pd(specular));
-  const __m128d specularB = _mm_cvtepi32_pd(_mm_unpackhi_epi64(specular, specular));
-  const __m128d u = _mm_cvtps_pd(uv);
-  static_assert(offsetof(RasterVertex, u) == offsetof(RasterVertex, specular) + 3 * sizeof(double));
-  _mm_storeu_pd(r.specular + 2, _mm_unpacklo_pd(specularB, u));
-  _mm_store_sd(&r.v, _mm_unpackhi_pd(u, u));
-}
+void ReadScreenVertex(const uint8_t* p, RasterVertex& r) { r = ReadScreenLanes(p); }
 
 uint32_t VertexCount(PrimitiveType type, uint32_t primitiveCount) {
   switch (type) {
@@ -307,8 +320,9 @@ uint32_t VertexCount(PrimitiveType type, uint32_t primitiveCount) {
 void DrawScreenVertices(const PixelPipeline& pipeline, PrimitiveType type, uint32_t primitiveCount, uint32_t fvf,
                         uint32_t stride, const uint8_t* data) {
   if (fvf == kFvfScreenVertex && type == PrimitiveType::TriangleStrip && primitiveCount == 2) {
-    RasterVertex quad[4];
-    for (size_t i = 0; i < 4; ++i) ReadScreenVertex(data + i * stride, quad[i]);
+    const RasterVertex quad[4] = {ReadScreenLanes(data), ReadScreenLanes(data + stride),
+                                  ReadScreenLanes(data + 2 * static_cast<size_t>(stride)),
+                                  ReadScreenLanes(data + 3 * static_cast<size_t>(stride))};
     DrawStripQuad(pipeline, quad);
     return;
   }
@@ -322,7 +336,7 @@ void DrawScreenVertices(const PixelPipeline& pipeline, PrimitiveType type, uint3
     vertices = many.data();
   }
   if (fvf == kFvfScreenVertex) {
-    for (uint32_t i = 0; i < count; ++i) ReadScreenVertex(data + static_cast<size_t>(i) * stride, vertices[i]);
+    for (uint32_t i = 0; i < count; ++i) vertices[i] = ReadScreenLanes(data + static_cast<size_t>(i) * stride);
   } else {
     for (uint32_t i = 0; i < count; ++i) DecodeScreenVertex(fvf, data + static_cast<size_t>(i) * stride, vertices[i]);
   }
