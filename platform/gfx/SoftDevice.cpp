@@ -305,11 +305,15 @@ HResult SoftDevice::SetRenderState(RenderState state, uint32_t value) {
   // Setting the value a state holds changes nothing, which needs no lock to see; the sprites set
   // their blend factors before every draw.
   if (std::atomic_ref(renderStates_[Index(state)]).load(std::memory_order_acquire) == value) return kOk;
-  std::lock_guard lock(mutex_);
-  if (renderStates_[Index(state)] == value) return kOk;
-  StatesChanged();
-  WriteRenderState(Index(state), value);
+  ChangeRenderState(Index(state), value);
   return kOk;
+}
+
+void SoftDevice::ChangeRenderState(uint32_t index, uint32_t value) {
+  std::lock_guard lock(mutex_);
+  if (renderStates_[index] == value) return;
+  StatesChanged();
+  WriteRenderState(index, value);
 }
 
 HResult SoftDevice::GetRenderState(RenderState state, uint32_t* value) const {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/gfx/DeviceLock.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/Rasterizer.h"
 #include "platform/gfx/SoftSurface.h"
@@ -69,7 +70,7 @@ class SoftDevice final : public Device {
   // For the D3DX helpers, under mutex(): the pipeline of a screen-space overlay drawn at depth 0
   // with SRCALPHA / INVSRCALPHA blending under the device's depth states. False when nothing
   // may be drawn (outside a scene, or the device is lost).
-  std::recursive_mutex& mutex() const { return mutex_; }
+  DeviceLock& mutex() const { return mutex_; }
   bool OverlayPipeline(PixelPipeline* pipeline) const;
   // A helper (line, font) holding device resources blocks a reset until lost or released.
   void SetHelperHoldsResources(const void* helper, bool holds);
@@ -84,12 +85,14 @@ class SoftDevice final : public Device {
   PixelPipeline BuildPipeline(bool transformed) const;
   void StatesChanged() { pipelineValid_ = false; }
   uint32_t rs(RenderState s) const { return renderStates_[static_cast<uint32_t>(s)]; }
+  // SetRenderState's path with the lock, apart so that the one without it stays short.
+  [[gnu::noinline]] void ChangeRenderState(uint32_t index, uint32_t value);
   // Under the lock; atomic because SetRenderState reads a state without it.
   void WriteRenderState(uint32_t index, uint32_t value) {
     std::atomic_ref(renderStates_[index]).store(value, std::memory_order_release);
   }
 
-  mutable std::recursive_mutex mutex_;
+  mutable DeviceLock mutex_;
   std::shared_ptr<ResourceRegistry> registry_;
   PresentParameters params_;
   PresentSink* focusWindow_;
