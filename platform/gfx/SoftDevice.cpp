@@ -560,10 +560,14 @@ HResult SoftDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount,
     pipelineTransformed_ = transformed;
   }
   const uint8_t* data = static_cast<const uint8_t*>(vertices);
-  if (!transformed) {
+  if (transformed)
+    DrawTransformed(type, primitiveCount, stride, data);
+  else
     DrawScreenVertices(pipeline_, type, primitiveCount, fvf_, stride, data);
-    return kOk;
-  }
+  return kOk;
+}
+
+void SoftDevice::DrawTransformed(PrimitiveType type, uint32_t primitiveCount, uint32_t stride, const uint8_t* data) {
   VertexInput input;
   input.fvf = fvf_;
   input.stride = stride;
@@ -586,7 +590,6 @@ HResult SoftDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount,
   for (int i = 0; i < kMaxLights; ++i)
     if (lightSet_[i] && lightEnabled_[i]) l.lights[n++] = &lights_[i];
   DrawVertices(input, pipeline_, type, primitiveCount, data);
-  return kOk;
 }
 
 HResult SoftDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t, uint32_t usage, Format format, Pool pool,

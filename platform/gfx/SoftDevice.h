@@ -83,6 +83,10 @@ class SoftDevice final : public Device {
   void UpdateLoss();
   bool ResetBlocked() const;
   PixelPipeline BuildPipeline(bool transformed) const;
+  // DrawPrimitiveUP's vertices of a layout with kFvfXyz, with the device's transforms and lights;
+  // apart so that the screen vertices' path stays short.
+  [[gnu::noinline]] void DrawTransformed(PrimitiveType type, uint32_t primitiveCount, uint32_t stride,
+                                         const uint8_t* data);
   void StatesChanged() { pipelineValid_ = false; }
   uint32_t rs(RenderState s) const { return renderStates_[static_cast<uint32_t>(s)]; }
   // SetRenderState's path with the lock, apart so that the one without it stays short.

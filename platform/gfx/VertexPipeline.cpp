@@ -287,45 +287,10 @@ void TriangleIndices(PrimitiveType type, uint32_t i, uint32_t out[3]) {
   }
 }
 
-}  // namespace
-
-void DecodeScreenVertex(uint32_t fvf, const uint8_t* p, RasterVertex& r) {
-  const Decoded d = Decode(fvf, p);
-  r.x = d.position.x;
-  r.y = d.position.y;
-  r.z = d.position.z;
-  r.rhw = d.rhw;
-  SetColor(r.color, d.diffuse);
-  double specular[4];
-  SetColor(specular, d.specular);
-  std::copy(specular, specular + 3, r.specular);
-  r.u = d.u;
-  r.v = d.v;
-}
-
-void ReadScreenVertex(const uint8_t* p, RasterVertex& r) { r = ReadScreenLanes(p); }
-
-uint32_t VertexCount(PrimitiveType type, uint32_t primitiveCount) {
-  switch (type) {
-    case PrimitiveType::TriangleList:
-      return 3 * primitiveCount;
-    case PrimitiveType::TriangleStrip:
-    case PrimitiveType::TriangleFan:
-      return primitiveCount + 2;
-    default:
-      return 0;
-  }
-}
-
-void DrawScreenVertices(const PixelPipeline& pipeline, PrimitiveType type, uint32_t primitiveCount, uint32_t fvf,
-                        uint32_t stride, const uint8_t* data) {
-  if (fvf == kFvfScreenVertex && type == PrimitiveType::TriangleStrip && primitiveCount == 2) {
-    const RasterVertex quad[4] = {ReadScreenLanes(data), ReadScreenLanes(data + stride),
-                                  ReadScreenLanes(data + 2 * static_cast<size_t>(stride)),
-                                  ReadScreenLanes(data + 3 * static_cast<size_t>(stride))};
-    DrawStripQuad(pipeline, quad);
-    return;
-  }
+// DrawScreenVertices but for a sprite's quad, apart so that the quad's path stays short.
+[[gnu::noinline]] void DrawScreenPrimitives(const PixelPipeline& pipeline, PrimitiveType type,
+                                            uint32_t primitiveCount, uint32_t fvf, uint32_t stride,
+                                            const uint8_t* data) {
   const uint32_t count = VertexCount(type, primitiveCount);
   // A short strip needs no allocation.
   RasterVertex few[4];
@@ -349,6 +314,36 @@ void DrawScreenVertices(const PixelPipeline& pipeline, PrimitiveType type, uint3
     TriangleIndices(type, t, idx);
     DrawTriangle(pipeline, vertices[idx[0]], vertices[idx[1]], vertices[idx[2]]);
   }
+}
+
+}  // namespace
+
+void DecodeScreenVertex(uint32_t fvf, const uint8_t* p, RasterVertex& r) {
+  const Decoded d = Decode(fvf, p);
+  r.x = d.position.x;
+  r.y = d.position.y;
+  r.z = d.position.z;
+  r.rhw = d.rhw;
+  SetColor(r.color, d.diffuse);
+  double specular[4];
+  SetColor(specular, d.specular);
+  std::copy(specular, specular + 3, r.specular);
+  r.u = d.u;
+  r.v = d.v;
+}
+
+void ReadScreenVertex(const uint8_t* p, RasterVertex& r) { r = ReadScreenLanes(p); }
+
+void DrawScreenVertices(const PixelPipeline& pipeline, PrimitiveType type, uint32_t primitiveCount, uint32_t fvf,
+                        uint32_t stride, const uint8_t* data) {
+  if (fvf == kFvfScreenVertex && type == PrimitiveType::TriangleStrip && primitiveCount == 2) {
+    const RasterVertex quad[4] = {ReadScreenLanes(data), ReadScreenLanes(data + stride),
+                                  ReadScreenLanes(data + 2 * static_cast<size_t>(stride)),
+                                  ReadScreenLanes(data + 3 * static_cast<size_t>(stride))};
+    DrawStripQuad(pipeline, quad);
+    return;
+  }
+  DrawScreenPrimitives(pipeline, type, primitiveCount, fvf, stride, data);
 }
 
 void DrawVertices(const VertexInput& in, const PixelPipeline& pipeline, PrimitiveType type, uint32_t primitiveCount,

@@ -35,7 +35,17 @@ void DecodeScreenVertex(uint32_t fvf, const uint8_t* data, RasterVertex& out);
 void ReadScreenVertex(const uint8_t* data, RasterVertex& out);
 
 // Vertices needed by a draw of that many primitives, 0 for a type the device does not draw.
-uint32_t VertexCount(PrimitiveType type, uint32_t primitiveCount);
+inline uint32_t VertexCount(PrimitiveType type, uint32_t primitiveCount) {
+  switch (type) {
+    case PrimitiveType::TriangleList:
+      return 3 * primitiveCount;
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan:
+      return primitiveCount + 2;
+    default:
+      return 0;
+  }
+}
 
 // Pre-transformed vertices (a layout with kFvfXyzRhw), in screen space as they are.
 void DrawScreenVertices(const PixelPipeline& pipeline, PrimitiveType type, uint32_t primitiveCount, uint32_t fvf,
