@@ -355,11 +355,14 @@ HResult SoftDevice::GetSamplerState(uint32_t sampler, SamplerState state, uint32
 
 HResult SoftDevice::SetTexture(uint32_t stage, Texture* texture) {
   std::lock_guard lock(mutex_);
-  if (stage >= kMaxTextureStages || (texture && !AsSoft(texture))) return kErrInvalidCall;
+  SoftTexture* soft = texture ? AsSoft(texture) : nullptr;
+  if (stage >= kMaxTextureStages || (texture && !soft)) return kErrInvalidCall;
   if (texture) texture->AddRef();
   SafeRelease(textures_[stage]);
   textures_[stage] = texture;
-  StatesChanged();
+  // Of the textures the pipeline takes only stage 0's texels: pictures of their own textures
+  // drawn in turn keep the rest of it.
+  if (stage == 0) pipeline_.texture = soft ? &soft->level0() : nullptr;
   return kOk;
 }
 

@@ -126,7 +126,8 @@ class SoftDevice final : public Device {
   bool lostUsed_ = false, resetFailUsed_ = false;
   std::set<const void*> helpersHolding_;
 
-  // BuildPipeline's answer for the last draw, valid until a state it reads changes.
+  // BuildPipeline's answer for the last draw, valid until a state it reads changes; SetTexture
+  // puts stage 0's texels into it in place.
   PixelPipeline pipeline_;
   bool pipelineValid_ = false, pipelineTransformed_ = false;
 };

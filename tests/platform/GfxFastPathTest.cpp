@@ -687,6 +687,34 @@ TEST_P(GfxPipelineCacheTest, StateChangesBetweenDrawsTakeEffect) {
   other->Release();
 }
 
+// Only stage 0 draws: a texture bound to another stage in mid-scene changes no pixel, and stage
+// 0's texture bound again in place of itself neither.
+TEST_F(GfxPipelineCacheTest, TexturesThatDrawNothingNewChangeNoPixel) {
+  Texture* texture = MakeTexture(16, 16, RandomTexels(256, 1));
+  Texture* other = MakeTexture(16, 16, RandomTexels(256, 2));
+  std::vector<uint32_t> pixels[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    UseSpriteStates();
+    device->SetTexture(0, texture);
+    device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF203040u, 1.0f, 0);
+    device->BeginScene();
+    std::mt19937 random(31);
+    DrawThings(random, 40);
+    if (pass == 1) {
+      ASSERT_EQ(device->SetTexture(0, texture), kOk);
+      ASSERT_EQ(device->SetTexture(1, other), kOk);
+    }
+    DrawThings(random, 40);
+    device->EndScene();
+    pixels[pass] = BackBuffer();
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+  }
+  EXPECT_TRUE(pixels[0] == pixels[1]);
+  texture->Release();
+  other->Release();
+}
+
 INSTANTIATE_TEST_SUITE_P(Changes, GfxPipelineCacheTest, ::testing::ValuesIn(StateChanges()),
                          [](const ::testing::TestParamInfo<StateChange>& info) { return info.param.name; });
 
