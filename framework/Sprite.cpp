@@ -137,7 +137,8 @@ bool CSprite::Draw(platform::Device* device, float x, float y, float width, floa
   vertices_[2].y = t + height;
   vertices_[3].x = l + width;
   vertices_[3].y = t + height;
-  CheckHR(Submit(device));
+  // CheckHR only names failures.
+  if (const platform::HResult hr = Submit(device); platform::Failed(hr)) CheckHR(hr);
   return true;
 }
 

@@ -113,8 +113,7 @@ bool SoftDevice::CreateSwapChain() {
 
 void SoftDevice::SetDefaultStates() {
   StatesChanged();
-  uint32_t* r = renderStates_;
-  std::fill(r, r + Index(RenderState::Count), 0u);
+  uint32_t r[Index(RenderState::Count)] = {};
   r[Index(RenderState::ZEnable)] = autoDepth_ ? 1 : 0;
   r[Index(RenderState::FillMode)] = kFillSolid;
   r[Index(RenderState::ShadeMode)] = kShadeGouraud;
@@ -141,6 +140,7 @@ void SoftDevice::SetDefaultStates() {
   r[Index(RenderState::EmissiveMaterialSource)] = Index(MaterialSource::Material);
   r[Index(RenderState::ColorWriteEnable)] = 0xF;
   r[Index(RenderState::BlendOp)] = Index(BlendOp::Add);
+  for (uint32_t i = 0; i < Index(RenderState::Count); ++i) WriteRenderState(i, r[i]);
 
   for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
     uint32_t* t = stageStates_[stage];
@@ -170,6 +170,7 @@ void SoftDevice::SetDefaultStates() {
   }
   material_ = Material{};
   fvf_ = 0;
+  vertexSize_ = 0;
   inScene_ = false;
 
   backBuffer_->AddRef();
@@ -300,11 +301,19 @@ HResult SoftDevice::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags,
 }
 
 HResult SoftDevice::SetRenderState(RenderState state, uint32_t value) {
-  std::lock_guard lock(mutex_);
   if (Index(state) >= Index(RenderState::Count)) return kErrInvalidCall;
-  if (renderStates_[Index(state)] != value) StatesChanged();
-  renderStates_[Index(state)] = value;
+  // Setting the value a state holds changes nothing, which needs no lock to see; the sprites set
+  // their blend factors before every draw.
+  if (std::atomic_ref(renderStates_[Index(state)]).load(std::memory_order_acquire) == value) return kOk;
+  ChangeRenderState(Index(state), value);
   return kOk;
+}
+
+void SoftDevice::ChangeRenderState(uint32_t index, uint32_t value) {
+  std::lock_guard lock(mutex_);
+  if (renderStates_[index] == value) return;
+  StatesChanged();
+  WriteRenderState(index, value);
 }
 
 HResult SoftDevice::GetRenderState(RenderState state, uint32_t* value) const {
@@ -346,11 +355,14 @@ HResult SoftDevice::GetSamplerState(uint32_t sampler, SamplerState state, uint32
 
 HResult SoftDevice::SetTexture(uint32_t stage, Texture* texture) {
   std::lock_guard lock(mutex_);
-  if (stage >= kMaxTextureStages || (texture && !AsSoft(texture))) return kErrInvalidCall;
+  SoftTexture* soft = texture ? AsSoft(texture) : nullptr;
+  if (stage >= kMaxTextureStages || (texture && !soft)) return kErrInvalidCall;
   if (texture) texture->AddRef();
   SafeRelease(textures_[stage]);
   textures_[stage] = texture;
-  StatesChanged();
+  // Of the textures the pipeline takes only stage 0's texels: pictures of their own textures
+  // drawn in turn keep the rest of it.
+  if (stage == 0) pipeline_.texture = soft ? &soft->level0() : nullptr;
   return kOk;
 }
 
@@ -468,8 +480,10 @@ HResult SoftDevice::GetMaterial(Material* material) const {
 
 HResult SoftDevice::SetFVF(uint32_t fvf) {
   std::lock_guard lock(mutex_);
-  if (VertexSize(fvf) == 0) return kErrInvalidCall;
+  const uint32_t size = VertexSize(fvf);
+  if (size == 0) return kErrInvalidCall;
   fvf_ = fvf;
+  vertexSize_ = size;
   return kOk;
 }
 
@@ -538,42 +552,47 @@ PixelPipeline SoftDevice::BuildPipeline(bool transformed) const {
 HResult SoftDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
                                     uint32_t stride) {
   std::lock_guard lock(mutex_);
-  const uint32_t size = VertexSize(fvf_);
-  if (!inScene_ || !vertices || size == 0 || stride < size || VertexCount(type, primitiveCount) == 0 ||
+  if (!inScene_ || !vertices || vertexSize_ == 0 || stride < vertexSize_ || VertexCount(type, primitiveCount) == 0 ||
       primitiveCount > kMaxPrimitives)
     return kErrInvalidCall;
   if (cooperation_ != Cooperation::Ok) return kOk;
   const bool transformed = (fvf_ & kFvfXyz) != 0;
-  VertexInput input;
-  input.fvf = fvf_;
-  input.stride = stride;
-  if (transformed) {
-    input.world = world_;
-    input.view = view_;
-    input.projection = projection_;
-    input.viewport = viewport_;
-    LightingInput& l = input.lighting;
-    l.enabled = rs(RenderState::Lighting) != 0;
-    l.ambient = rs(RenderState::Ambient);
-    l.colorVertex = rs(RenderState::ColorVertex) != 0;
-    l.diffuseSource = static_cast<MaterialSource>(rs(RenderState::DiffuseMaterialSource));
-    l.specularSource = static_cast<MaterialSource>(rs(RenderState::SpecularMaterialSource));
-    l.ambientSource = static_cast<MaterialSource>(rs(RenderState::AmbientMaterialSource));
-    l.emissiveSource = static_cast<MaterialSource>(rs(RenderState::EmissiveMaterialSource));
-    l.specular = rs(RenderState::SpecularEnable) != 0;
-    l.normalizeNormals = rs(RenderState::NormalizeNormals) != 0;
-    l.material = material_;
-    int n = 0;
-    for (int i = 0; i < kMaxLights; ++i)
-      if (lightSet_[i] && lightEnabled_[i]) l.lights[n++] = &lights_[i];
-  }
   if (!pipelineValid_ || pipelineTransformed_ != transformed || !g_pipelineCache) {
     pipeline_ = BuildPipeline(transformed);
     pipelineValid_ = true;
     pipelineTransformed_ = transformed;
   }
-  DrawVertices(input, pipeline_, type, primitiveCount, static_cast<const uint8_t*>(vertices));
+  const uint8_t* data = static_cast<const uint8_t*>(vertices);
+  if (transformed)
+    DrawTransformed(type, primitiveCount, stride, data);
+  else
+    DrawScreenVertices(pipeline_, type, primitiveCount, fvf_, stride, data);
   return kOk;
+}
+
+void SoftDevice::DrawTransformed(PrimitiveType type, uint32_t primitiveCount, uint32_t stride, const uint8_t* data) {
+  VertexInput input;
+  input.fvf = fvf_;
+  input.stride = stride;
+  input.world = world_;
+  input.view = view_;
+  input.projection = projection_;
+  input.viewport = viewport_;
+  LightingInput& l = input.lighting;
+  l.enabled = rs(RenderState::Lighting) != 0;
+  l.ambient = rs(RenderState::Ambient);
+  l.colorVertex = rs(RenderState::ColorVertex) != 0;
+  l.diffuseSource = static_cast<MaterialSource>(rs(RenderState::DiffuseMaterialSource));
+  l.specularSource = static_cast<MaterialSource>(rs(RenderState::SpecularMaterialSource));
+  l.ambientSource = static_cast<MaterialSource>(rs(RenderState::AmbientMaterialSource));
+  l.emissiveSource = static_cast<MaterialSource>(rs(RenderState::EmissiveMaterialSource));
+  l.specular = rs(RenderState::SpecularEnable) != 0;
+  l.normalizeNormals = rs(RenderState::NormalizeNormals) != 0;
+  l.material = material_;
+  int n = 0;
+  for (int i = 0; i < kMaxLights; ++i)
+    if (lightSet_[i] && lightEnabled_[i]) l.lights[n++] = &lights_[i];
+  DrawVertices(input, pipeline_, type, primitiveCount, data);
 }
 
 HResult SoftDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t, uint32_t usage, Format format, Pool pool,

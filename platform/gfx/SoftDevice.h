@@ -1,10 +1,12 @@
 #pragma once
 // The software device behind Device, as the D3DX helpers and the vertex pipeline see it.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
 
+#include "platform/gfx/DeviceLock.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/Rasterizer.h"
 #include "platform/gfx/SoftSurface.h"
@@ -68,7 +70,7 @@ class SoftDevice final : public Device {
   // For the D3DX helpers, under mutex(): the pipeline of a screen-space overlay drawn at depth 0
   // with SRCALPHA / INVSRCALPHA blending under the device's depth states. False when nothing
   // may be drawn (outside a scene, or the device is lost).
-  std::recursive_mutex& mutex() const { return mutex_; }
+  DeviceLock& mutex() const { return mutex_; }
   bool OverlayPipeline(PixelPipeline* pipeline) const;
   // A helper (line, font) holding device resources blocks a reset until lost or released.
   void SetHelperHoldsResources(const void* helper, bool holds);
@@ -81,10 +83,20 @@ class SoftDevice final : public Device {
   void UpdateLoss();
   bool ResetBlocked() const;
   PixelPipeline BuildPipeline(bool transformed) const;
+  // DrawPrimitiveUP's vertices of a layout with kFvfXyz, with the device's transforms and lights;
+  // apart so that the screen vertices' path stays short.
+  [[gnu::noinline]] void DrawTransformed(PrimitiveType type, uint32_t primitiveCount, uint32_t stride,
+                                         const uint8_t* data);
   void StatesChanged() { pipelineValid_ = false; }
   uint32_t rs(RenderState s) const { return renderStates_[static_cast<uint32_t>(s)]; }
+  // SetRenderState's path with the lock, apart so that the one without it stays short.
+  [[gnu::noinline]] void ChangeRenderState(uint32_t index, uint32_t value);
+  // Under the lock; atomic because SetRenderState reads a state without it.
+  void WriteRenderState(uint32_t index, uint32_t value) {
+    std::atomic_ref(renderStates_[index]).store(value, std::memory_order_release);
+  }
 
-  mutable std::recursive_mutex mutex_;
+  mutable DeviceLock mutex_;
   std::shared_ptr<ResourceRegistry> registry_;
   PresentParameters params_;
   PresentSink* focusWindow_;
@@ -100,6 +112,7 @@ class SoftDevice final : public Device {
   bool lightEnabled_[kMaxLights] = {};
   Material material_;
   uint32_t fvf_ = 0;
+  uint32_t vertexSize_ = 0;  // VertexSize(fvf_)
 
   SoftSurface* backBuffer_ = nullptr;
   SoftSurface* autoDepth_ = nullptr;
@@ -113,7 +126,8 @@ class SoftDevice final : public Device {
   bool lostUsed_ = false, resetFailUsed_ = false;
   std::set<const void*> helpersHolding_;
 
-  // BuildPipeline's answer for the last draw, valid until a state it reads changes.
+  // BuildPipeline's answer for the last draw, valid until a state it reads changes; SetTexture
+  // puts stage 0's texels into it in place.
   PixelPipeline pipeline_;
   bool pipelineValid_ = false, pipelineTransformed_ = false;
 };

@@ -1,7 +1,11 @@
 #include "platform/gfx/VertexPipeline.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -75,6 +79,38 @@ Decoded Decode(uint32_t fvf, const uint8_t* p) {
     d.v = ReadFloat(p + 4);
   }
   return d;
+}
+
+// ReadScreenVertex two lanes at a time: every float and byte converts to double exactly.
+[[gnu::always_inline]] inline RasterVertex ReadScreenLanes(const uint8_t* p) {
+  const __m128 position = _mm_loadu_ps(reinterpret_cast<const float*>(p));
+  const __m128i colors = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128d xy = _mm_cvtps_pd(position), zw = _mm_cvtps_pd(_mm_movehl_ps(position, position));
+  const __m128d uv = _mm_cvtps_pd(_mm_castsi128_ps(_mm_unpackhi_epi64(colors, colors)));
+  // Bytes b, g, r, a of both colours to 32 bits, then to r, g, b, a.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bytes16 = _mm_unpacklo_epi8(colors, zero);
+  const __m128i diffuse = _mm_shuffle_epi32(_mm_unpacklo_epi16(bytes16, zero), _MM_SHUFFLE(3, 0, 1, 2));
+  const __m128i specular = _mm_shuffle_epi32(_mm_unpackhi_epi16(bytes16, zero), _MM_SHUFFLE(3, 0, 1, 2));
+  const __m128d rg = _mm_cvtepi32_pd(diffuse), ba = _mm_cvtepi32_pd(_mm_unpackhi_epi64(diffuse, diffuse));
+  const __m128d specularRg = _mm_cvtepi32_pd(specular);
+  const __m128d specularB = _mm_cvtepi32_pd(_mm_unpackhi_epi64(specular, specular));
+  // The rasteriser's vertex is 13 doubles: x, y, z, rhw, colour, specular, u, v. Stored into plain
+  // ones and taken as a whole, no member is stored twice.
+  struct {
+    double d[13];
+  } raw;
+  static_assert(sizeof raw == sizeof(RasterVertex) && offsetof(RasterVertex, color) == 4 * sizeof(double) &&
+                offsetof(RasterVertex, specular) == 8 * sizeof(double) &&
+                offsetof(RasterVertex, u) == 11 * sizeof(double));
+  _mm_storeu_pd(raw.d, xy);
+  _mm_storeu_pd(raw.d + 2, zw);
+  _mm_storeu_pd(raw.d + 4, rg);
+  _mm_storeu_pd(raw.d + 6, ba);
+  _mm_storeu_pd(raw.d + 8, specularRg);
+  _mm_storeu_pd(raw.d + 10, _mm_unpacklo_pd(specularB, uv));
+  _mm_store_sd(raw.d + 12, _mm_unpackhi_pd(uv, uv));
+  return std::bit_cast<RasterVertex>(raw);
 }
 
 struct Color {
@@ -251,59 +287,68 @@ void TriangleIndices(PrimitiveType type, uint32_t i, uint32_t out[3]) {
   }
 }
 
+// DrawScreenVertices but for a sprite's quad, apart so that the quad's path stays short.
+[[gnu::noinline]] void DrawScreenPrimitives(const PixelPipeline& pipeline, PrimitiveType type,
+                                            uint32_t primitiveCount, uint32_t fvf, uint32_t stride,
+                                            const uint8_t* data) {
+  const uint32_t count = VertexCount(type, primitiveCount);
+  // A short strip needs no allocation.
+  RasterVertex few[4];
+  std::vector<RasterVertex> many;
+  RasterVertex* vertices = few;
+  if (count > std::size(few)) {
+    many.resize(count);
+    vertices = many.data();
+  }
+  if (fvf == kFvfScreenVertex) {
+    for (uint32_t i = 0; i < count; ++i) vertices[i] = ReadScreenLanes(data + static_cast<size_t>(i) * stride);
+  } else {
+    for (uint32_t i = 0; i < count; ++i) DecodeScreenVertex(fvf, data + static_cast<size_t>(i) * stride, vertices[i]);
+  }
+  if (type == PrimitiveType::TriangleStrip && primitiveCount == 2) {
+    DrawStripQuad(pipeline, vertices);
+    return;
+  }
+  for (uint32_t t = 0; t < primitiveCount; ++t) {
+    uint32_t idx[3];
+    TriangleIndices(type, t, idx);
+    DrawTriangle(pipeline, vertices[idx[0]], vertices[idx[1]], vertices[idx[2]]);
+  }
+}
+
 }  // namespace
 
-uint32_t VertexCount(PrimitiveType type, uint32_t primitiveCount) {
-  switch (type) {
-    case PrimitiveType::TriangleList:
-      return 3 * primitiveCount;
-    case PrimitiveType::TriangleStrip:
-    case PrimitiveType::TriangleFan:
-      return primitiveCount + 2;
-    default:
-      return 0;
+void DecodeScreenVertex(uint32_t fvf, const uint8_t* p, RasterVertex& r) {
+  const Decoded d = Decode(fvf, p);
+  r.x = d.position.x;
+  r.y = d.position.y;
+  r.z = d.position.z;
+  r.rhw = d.rhw;
+  SetColor(r.color, d.diffuse);
+  double specular[4];
+  SetColor(specular, d.specular);
+  std::copy(specular, specular + 3, r.specular);
+  r.u = d.u;
+  r.v = d.v;
+}
+
+void ReadScreenVertex(const uint8_t* p, RasterVertex& r) { r = ReadScreenLanes(p); }
+
+void DrawScreenVertices(const PixelPipeline& pipeline, PrimitiveType type, uint32_t primitiveCount, uint32_t fvf,
+                        uint32_t stride, const uint8_t* data) {
+  if (fvf == kFvfScreenVertex && type == PrimitiveType::TriangleStrip && primitiveCount == 2) {
+    const RasterVertex quad[4] = {ReadScreenLanes(data), ReadScreenLanes(data + stride),
+                                  ReadScreenLanes(data + 2 * static_cast<size_t>(stride)),
+                                  ReadScreenLanes(data + 3 * static_cast<size_t>(stride))};
+    DrawStripQuad(pipeline, quad);
+    return;
   }
+  DrawScreenPrimitives(pipeline, type, primitiveCount, fvf, stride, data);
 }
 
 void DrawVertices(const VertexInput& in, const PixelPipeline& pipeline, PrimitiveType type, uint32_t primitiveCount,
                   const uint8_t* data) {
   const uint32_t count = VertexCount(type, primitiveCount);
-  const bool pretransformed = (in.fvf & kFvfXyzRhw) != 0;
-  if (pretransformed) {
-    // A sprite's strip needs no allocation.
-    RasterVertex few[4];
-    std::vector<RasterVertex> many;
-    RasterVertex* vertices = few;
-    if (count > std::size(few)) {
-      many.resize(count);
-      vertices = many.data();
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-      const Decoded d = Decode(in.fvf, data + static_cast<size_t>(i) * in.stride);
-      RasterVertex& r = vertices[i];
-      r.x = d.position.x;
-      r.y = d.position.y;
-      r.z = d.position.z;
-      r.rhw = d.rhw;
-      SetColor(r.color, d.diffuse);
-      double specular[4];
-      SetColor(specular, d.specular);
-      std::copy(specular, specular + 3, r.specular);
-      r.u = d.u;
-      r.v = d.v;
-    }
-    if (type == PrimitiveType::TriangleStrip && primitiveCount == 2) {
-      DrawStripQuad(pipeline, vertices);
-      return;
-    }
-    for (uint32_t t = 0; t < primitiveCount; ++t) {
-      uint32_t idx[3];
-      TriangleIndices(type, t, idx);
-      DrawTriangle(pipeline, vertices[idx[0]], vertices[idx[1]], vertices[idx[2]]);
-    }
-    return;
-  }
-
   Matrix worldView, wvp;
   MatrixMultiply(&worldView, &in.world, &in.view);
   MatrixMultiply(&wvp, &worldView, &in.projection);

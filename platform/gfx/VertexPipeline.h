@@ -29,9 +29,28 @@ struct VertexInput {
   LightingInput lighting;
 };
 
-// Vertices needed by a draw of that many primitives, 0 for a type the device does not draw.
-uint32_t VertexCount(PrimitiveType type, uint32_t primitiveCount);
+// One pre-transformed vertex of any layout, and one of kFvfScreenVertex, the sprites' layout, by
+// a faster way to the same values.
+void DecodeScreenVertex(uint32_t fvf, const uint8_t* data, RasterVertex& out);
+void ReadScreenVertex(const uint8_t* data, RasterVertex& out);
 
+// Vertices needed by a draw of that many primitives, 0 for a type the device does not draw.
+inline uint32_t VertexCount(PrimitiveType type, uint32_t primitiveCount) {
+  switch (type) {
+    case PrimitiveType::TriangleList:
+      return 3 * primitiveCount;
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan:
+      return primitiveCount + 2;
+    default:
+      return 0;
+  }
+}
+
+// Pre-transformed vertices (a layout with kFvfXyzRhw), in screen space as they are.
+void DrawScreenVertices(const PixelPipeline& pipeline, PrimitiveType type, uint32_t primitiveCount, uint32_t fvf,
+                        uint32_t stride, const uint8_t* data);
+// Vertices of a layout with kFvfXyz, through the input's transforms, lighting and viewport.
 void DrawVertices(const VertexInput& input, const PixelPipeline& pipeline, PrimitiveType type, uint32_t primitiveCount,
                   const uint8_t* data);
 

@@ -1,6 +1,7 @@
 // The rectangle fast paths against the generic triangles, pixel for pixel and depth for depth,
 // over the states and texture mappings the engine's tiles, sprites and fades use and their edges.
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/SoftSurface.h"
 #include "platform/gfx/SpanKernels.h"
+#include "platform/gfx/VertexPipeline.h"
 #include "tests/platform/GfxFixture.h"
 
 namespace velune_test {
@@ -700,6 +702,34 @@ TEST_P(GfxPipelineCacheTest, StateChangesBetweenDrawsTakeEffect) {
   other->Release();
 }
 
+// Only stage 0 draws: a texture bound to another stage in mid-scene changes no pixel, and stage
+// 0's texture bound again in place of itself neither.
+TEST_F(GfxPipelineCacheTest, TexturesThatDrawNothingNewChangeNoPixel) {
+  Texture* texture = MakeTexture(16, 16, RandomTexels(256, 1));
+  Texture* other = MakeTexture(16, 16, RandomTexels(256, 2));
+  std::vector<uint32_t> pixels[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    UseSpriteStates();
+    device->SetTexture(0, texture);
+    device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF203040u, 1.0f, 0);
+    device->BeginScene();
+    std::mt19937 random(31);
+    DrawThings(random, 40);
+    if (pass == 1) {
+      ASSERT_EQ(device->SetTexture(0, texture), kOk);
+      ASSERT_EQ(device->SetTexture(1, other), kOk);
+    }
+    DrawThings(random, 40);
+    device->EndScene();
+    pixels[pass] = BackBuffer();
+    device->SetTexture(0, nullptr);
+    device->SetTexture(1, nullptr);
+  }
+  EXPECT_TRUE(pixels[0] == pixels[1]);
+  texture->Release();
+  other->Release();
+}
+
 INSTANTIATE_TEST_SUITE_P(Changes, GfxPipelineCacheTest, ::testing::ValuesIn(StateChanges()),
                          [](const ::testing::TestParamInfo<StateChange>& info) { return info.param.name; });
 
@@ -750,6 +780,31 @@ TEST(SoftSurfaceDecodedTest, HoldsDecodeTexelOfEveryTexelAfterEveryLock) {
     SoftSurface* surface = SoftSurface::Create(format, 0, Pool::Managed, 4, 4, true, nullptr);
     EXPECT_EQ(surface->Decoded(), nullptr);  // read as they are
     surface->Release();
+  }
+}
+
+// The sprites' layout read straight into the rasteriser's vertex gives what decoding the layout
+// gives, bit for bit: every byte value in every colour channel, and positions and texture
+// coordinates of every kind of float.
+TEST(ScreenVertexTest, ReadEqualsDecode) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float floats[] = {0.0f,   -0.0f, 0.5f,  -0.5f, 799.5f, 1e-40f, -3.25e7f, 1.0f / 3.0f,
+                          inf,    -inf,  std::numeric_limits<float>::quiet_NaN(), 0.9f};
+  std::mt19937 random(11);
+  for (uint32_t i = 0; i < 256 * 4; ++i) {
+    const auto pick = [&] { return floats[random() % std::size(floats)]; };
+    ScreenVertex v{pick(), pick(), pick(), pick(), 0, 0, pick(), pick()};
+    // Byte i of the 32 bits of one colour, the others random.
+    const uint32_t byte = i & 255, shift = 8 * (i >> 8);
+    v.diffuse = (static_cast<uint32_t>(random()) & ~(255u << shift)) | byte << shift;
+    v.specular = (static_cast<uint32_t>(random()) & ~(255u << (24 - shift))) | byte << (24 - shift);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&v);
+    RasterVertex read, decoded;
+    std::memset(static_cast<void*>(&read), 0xA5, sizeof read);  // every field written
+    std::memset(static_cast<void*>(&decoded), 0x5A, sizeof decoded);
+    ReadScreenVertex(bytes, read);
+    DecodeScreenVertex(kFvfScreenVertex, bytes, decoded);
+    ASSERT_EQ(std::memcmp(&read, &decoded, sizeof read), 0) << "vertex " << i;
   }
 }
 
