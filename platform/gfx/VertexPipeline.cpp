@@ -43,6 +43,14 @@ void SetColor(double out[4], uint32_t argb) {
   out[3] = argb >> 24;
 }
 
+// The vertex's own colours, unlit: the diffuse one with its alpha, the specular one without.
+void SetColors(RasterVertex& r, uint32_t diffuse, uint32_t specular) {
+  SetColor(r.color, diffuse);
+  double withAlpha[4];
+  SetColor(withAlpha, specular);
+  std::copy(withAlpha, withAlpha + 3, r.specular);
+}
+
 struct Decoded {
   Vec3 position;
   float rhw = 1;
@@ -324,10 +332,7 @@ void DecodeScreenVertex(uint32_t fvf, const uint8_t* p, RasterVertex& r) {
   r.y = d.position.y;
   r.z = d.position.z;
   r.rhw = d.rhw;
-  SetColor(r.color, d.diffuse);
-  double specular[4];
-  SetColor(specular, d.specular);
-  std::copy(specular, specular + 3, r.specular);
+  SetColors(r, d.diffuse, d.specular);
   r.u = d.u;
   r.v = d.v;
 }
@@ -367,10 +372,7 @@ void DrawVertices(const VertexInput& in, const PixelPipeline& pipeline, Primitiv
     if (in.lighting.enabled) {
       LightVertex(in.lighting, worldView, in.view, d, r);
     } else {
-      SetColor(r.color, d.diffuse);
-      double specular[4];
-      SetColor(specular, d.specular);
-      std::copy(specular, specular + 3, r.specular);
+      SetColors(r, d.diffuse, d.specular);
     }
     r.u = d.u;
     r.v = d.v;
