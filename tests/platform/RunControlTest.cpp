@@ -88,12 +88,17 @@ TEST(RunControlTest, Headless) {
   }
 }
 
+// In a process of its own, which no other test has begun frames in.
 TEST(RunControlTest, FramesCountFromZero) {
-  int before = platform::CurrentFrame();
-  EXPECT_EQ(before, 0);
-  platform::BeginFrame();
-  platform::BeginFrame();
-  EXPECT_EQ(platform::CurrentFrame(), before + 2);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const int before = platform::CurrentFrame();
+        platform::BeginFrame();
+        platform::BeginFrame();
+        std::exit(before == 0 && platform::CurrentFrame() == 2 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
