@@ -1095,29 +1095,6 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   }
 }
 
-// A small quad's rows each start on cache lines no prefetcher sees coming, one after the other.
-// Asked for before the set-up, they arrive while it runs instead of one by one under the spans.
-void PrefetchQuad(const PixelPipeline& p, const SnappedVertex v[4]) {
-  constexpr int kMaxRows = 64, kMaxColumns = 64;
-  const int64_t minX = std::min({v[0].x, v[1].x, v[2].x, v[3].x}), maxX = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
-  const int64_t minY = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), maxY = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
-  const int64_t first = std::max<int64_t>(p.clipLeft, CeilPixel(minX));
-  const int64_t last = std::min<int64_t>(p.clipRight - 1, FloorPixel(maxX));
-  const int64_t r0 = std::max<int64_t>(p.clipTop, CeilPixel(minY));
-  const int64_t r1 = std::min<int64_t>(p.clipBottom - 1, FloorPixel(maxY));
-  if (first > last || r0 > r1 || r1 - r0 >= kMaxRows || last - first >= kMaxColumns) return;
-  for (int py = static_cast<int>(r0); py <= r1; ++py) {
-    const uint32_t* colorRow = p.target->Row32(py);
-    __builtin_prefetch(colorRow + first, 1);
-    __builtin_prefetch(colorRow + last, 1);
-    if (p.depth) {
-      const uint16_t* depthRow = p.depth->Row16(py);
-      __builtin_prefetch(depthRow + first, 1);
-      __builtin_prefetch(depthRow + last, 1);
-    }
-  }
-}
-
 // ShadeAffineRows' direct rows in one kernel call when they share one depth and their texels lie
 // at one column of successive texture rows (or of one row) inside the texture: what each row's
 // own call would draw. False, with nothing drawn, for others.
@@ -1265,7 +1242,6 @@ void DrawTriangle(const PixelPipeline& p, const RasterVertex& a, const RasterVer
 
 void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   const SnappedVertex snapped[4] = {SnapVertex(v[0]), SnapVertex(v[1]), SnapVertex(v[2]), SnapVertex(v[3])};
-  PrefetchQuad(p, snapped);
   int64_t X[4], Y[4];
   for (int i = 0; i < 4; ++i) {
     X[i] = snapped[i].x;
