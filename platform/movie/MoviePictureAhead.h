@@ -1,0 +1,77 @@
+#pragma once
+// The pictures of a run, decoded and converted to the renderer's rows on a thread of the movie
+// layer's own while the streaming thread shows the ones before them. The streaming thread hands
+// over every video packet in the order it reads them and later takes, packet by packet, the
+// pictures each one gave, as if it had decoded them itself at that moment: decoding and
+// conversion give the same bytes whenever they run, and the worker never touches the clock, so
+// virtual-time runs stay alike.
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace platform::movie_detail {
+
+// The rows the renderer agreed to.
+struct PictureLayout {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t pitch = 0;
+  bool bottomUp = true;
+  int pixelFormat = 0;  // an AVPixelFormat
+};
+
+struct DecodedPicture {
+  int64_t timestamp = 0;   // best effort, in the stream's time base; AV_NOPTS_VALUE when unknown
+  bool converted = false;  // false when the conversion was refused: the picture is not shown
+  std::vector<uint8_t> rows;
+};
+
+class PictureAhead {
+ public:
+  // Takes over the open decoder.
+  PictureAhead(AVCodecContext* decoder, const PictureLayout& layout);
+  ~PictureAhead();
+  PictureAhead(const PictureAhead&) = delete;
+  PictureAhead& operator=(const PictureAhead&) = delete;
+
+  // The next packet in decoding order, taken over; null ends the stream, flushing the decoder.
+  void Submit(AVPacket* packet);
+  // The pictures of the oldest packet submitted and not yet taken, waiting until they are made;
+  // none when every submitted packet was taken.
+  std::vector<DecodedPicture> Take();
+  // The rows of a picture that was shown, for a later picture.
+  void Recycle(std::vector<uint8_t> rows);
+
+ private:
+  void Work();
+  std::vector<DecodedPicture> Decode(const AVPacket* packet);
+  bool Convert(const AVFrame* frame, uint8_t* rows);
+  std::vector<uint8_t> FreshRows();
+
+  AVCodecContext* decoder_;
+  const PictureLayout layout_;
+  AVFrame* frame_ = nullptr;
+  SwsContext* sws_ = nullptr;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<AVPacket*> packets_;  // null: the end of the stream
+  std::deque<std::vector<DecodedPicture>> results_;
+  size_t picturesWaiting_ = 0;  // in results_
+  uint64_t submitted_ = 0;
+  uint64_t taken_ = 0;
+  std::vector<std::vector<uint8_t>> spareRows_;
+  bool stopping_ = false;
+  std::thread worker_;
+};
+
+}  // namespace platform::movie_detail
