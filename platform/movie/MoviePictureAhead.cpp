@@ -5,6 +5,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -22,23 +23,32 @@ constexpr size_t kPicturesAhead = 3;
 PictureAhead::PictureAhead(AVCodecContext* decoder, const PictureLayout& layout)
     : decoder_(decoder), layout_(layout), frame_(av_frame_alloc()) {
   try {
-    worker_ = std::thread([this] { Work(); });
+    decodeThread_ = std::thread([this] { DecodeLoop(); });
+    convertThread_ = std::thread([this] { ConvertLoop(); });
+    threaded_ = true;
   } catch (const std::system_error&) {
-    // Without the thread Take decodes each packet itself.
+    // Without the threads Take decodes and converts each packet itself.
+    Stop();
   }
 }
 
 PictureAhead::~PictureAhead() {
+  Stop();
+  for (AVPacket*& p : packets_) av_packet_free(&p);
+  for (Result& r : results_) FreeFrames(r);
+  av_frame_free(&frame_);
+  sws_freeContext(sws_);
+  avcodec_free_context(&decoder_);
+}
+
+void PictureAhead::Stop() {
   {
     std::lock_guard<std::mutex> hold(mutex_);
     stopping_ = true;
   }
   changed_.notify_all();
-  if (worker_.joinable()) worker_.join();
-  for (AVPacket*& p : packets_) av_packet_free(&p);
-  av_frame_free(&frame_);
-  sws_freeContext(sws_);
-  avcodec_free_context(&decoder_);
+  if (decodeThread_.joinable()) decodeThread_.join();
+  if (convertThread_.joinable()) convertThread_.join();
 }
 
 void PictureAhead::Submit(AVPacket* packet) {
@@ -52,19 +62,25 @@ void PictureAhead::Submit(AVPacket* packet) {
 
 std::vector<DecodedPicture> PictureAhead::Take() {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (taken_ == submitted_) return {};
-  ++taken_;
-  if (!worker_.joinable()) {
+  if (requested_ == submitted_) return {};
+  ++requested_;
+  if (!threaded_) {
     AVPacket* packet = packets_.front();
     packets_.pop_front();
     lock.unlock();
-    std::vector<DecodedPicture> pictures = Decode(packet);
+    Result result = Decode(packet);
     av_packet_free(&packet);
-    return pictures;
+    for (size_t i = 0; i < result.pictures.size(); ++i) {
+      DecodedPicture& picture = result.pictures[i];
+      picture.converted = Convert(result.frames[i], picture.rows.data());
+    }
+    FreeFrames(result);
+    return std::move(result.pictures);
   }
-  changed_.wait(lock, [&] { return !results_.empty(); });
-  std::vector<DecodedPicture> pictures = std::move(results_.front());
+  changed_.wait(lock, [&] { return !results_.empty() && results_.front().converted == results_.front().pictures.size(); });
+  std::vector<DecodedPicture> pictures = std::move(results_.front().pictures);
   results_.pop_front();
+  ++taken_;
   picturesWaiting_ -= pictures.size();
   lock.unlock();
   changed_.notify_all();
@@ -76,7 +92,7 @@ void PictureAhead::Recycle(std::vector<uint8_t> rows) {
   spareRows_.push_back(std::move(rows));
 }
 
-void PictureAhead::Work() {
+void PictureAhead::DecodeLoop() {
   for (;;) {
     AVPacket* packet = nullptr;
     {
@@ -86,30 +102,74 @@ void PictureAhead::Work() {
       packet = packets_.front();
       packets_.pop_front();
     }
-    std::vector<DecodedPicture> pictures = Decode(packet);
+    Result result = Decode(packet);
     av_packet_free(&packet);
     {
       std::lock_guard<std::mutex> hold(mutex_);
-      picturesWaiting_ += pictures.size();
-      results_.push_back(std::move(pictures));
+      picturesWaiting_ += result.pictures.size();
+      results_.push_back(std::move(result));
     }
     changed_.notify_all();
   }
 }
 
-std::vector<DecodedPicture> PictureAhead::Decode(const AVPacket* packet) {
-  std::vector<DecodedPicture> pictures;
-  if (decoder_ == nullptr || frame_ == nullptr) return pictures;
-  if (avcodec_send_packet(decoder_, packet) < 0 && packet != nullptr) return pictures;
+// Results are converted in order; the streaming thread takes none before it is converted, so
+// the one worked on stays in place.
+void PictureAhead::ConvertLoop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    Result* work = nullptr;
+    changed_.wait(lock, [&] {
+      // Results without pictures are taken without waiting for the converter.
+      convertAt_ = std::max(convertAt_, taken_);
+      while (!stopping_ && convertAt_ - taken_ < results_.size()) {
+        Result& r = results_[convertAt_ - taken_];
+        if (r.converted < r.pictures.size()) {
+          work = &r;
+          return true;
+        }
+        ++convertAt_;
+      }
+      return stopping_;
+    });
+    if (stopping_) return;
+    size_t i = work->converted;
+    AVFrame* frame = work->frames[i];
+    uint8_t* rows = work->pictures[i].rows.data();
+    lock.unlock();
+    bool converted = Convert(frame, rows);
+    av_frame_free(&frame);
+    lock.lock();
+    work->frames[i] = nullptr;
+    work->pictures[i].converted = converted;
+    ++work->converted;
+    lock.unlock();
+    changed_.notify_all();
+    lock.lock();
+  }
+}
+
+void PictureAhead::FreeFrames(Result& result) {
+  for (AVFrame*& f : result.frames) av_frame_free(&f);
+}
+
+PictureAhead::Result PictureAhead::Decode(const AVPacket* packet) {
+  Result result;
+  if (decoder_ == nullptr || frame_ == nullptr) return result;
+  if (avcodec_send_packet(decoder_, packet) < 0 && packet != nullptr) return result;
   while (avcodec_receive_frame(decoder_, frame_) == 0) {
-    DecodedPicture picture;
-    picture.timestamp = frame_->best_effort_timestamp;
-    picture.rows = FreshRows();
-    picture.converted = Convert(frame_, picture.rows.data());
-    pictures.push_back(std::move(picture));
+    AVFrame* kept = av_frame_alloc();
+    if (kept != nullptr) {
+      av_frame_move_ref(kept, frame_);
+      DecodedPicture picture;
+      picture.timestamp = kept->best_effort_timestamp;
+      picture.rows = FreshRows();
+      result.pictures.push_back(std::move(picture));
+      result.frames.push_back(kept);
+    }
     av_frame_unref(frame_);
   }
-  return pictures;
+  return result;
 }
 
 std::vector<uint8_t> PictureAhead::FreshRows() {

@@ -1,6 +1,6 @@
 #pragma once
-// The pictures of a run, decoded and converted to the renderer's rows on a thread of the movie
-// layer's own while the streaming thread shows the ones before them. The streaming thread hands
+// The pictures of a run, decoded on one thread of the movie layer's own and converted to the
+// renderer's rows on another while the streaming thread shows the ones before them. The streaming thread hands
 // over every video packet in the order it reads them and later takes, packet by packet, the
 // pictures each one gave, as if it had decoded them itself at that moment: decoding and
 // conversion give the same bytes whenever they run, and the worker never touches the clock, so
@@ -52,10 +52,20 @@ class PictureAhead {
   void Recycle(std::vector<uint8_t> rows);
 
  private:
-  void Work();
-  std::vector<DecodedPicture> Decode(const AVPacket* packet);
+  // The pictures of one packet; their frames are converted in order and freed as they go.
+  struct Result {
+    std::vector<DecodedPicture> pictures;
+    std::vector<AVFrame*> frames;
+    size_t converted = 0;
+  };
+
+  void Stop();
+  void DecodeLoop();
+  void ConvertLoop();
+  Result Decode(const AVPacket* packet);
   bool Convert(const AVFrame* frame, uint8_t* rows);
   std::vector<uint8_t> FreshRows();
+  static void FreeFrames(Result& result);
 
   AVCodecContext* decoder_;
   const PictureLayout layout_;
@@ -65,13 +75,17 @@ class PictureAhead {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<AVPacket*> packets_;  // null: the end of the stream
-  std::deque<std::vector<DecodedPicture>> results_;
-  size_t picturesWaiting_ = 0;  // in results_
+  std::deque<Result> results_;     // the oldest is result number taken_
+  size_t picturesWaiting_ = 0;     // in results_
   uint64_t submitted_ = 0;
-  uint64_t taken_ = 0;
+  uint64_t requested_ = 0;  // calls of Take
+  uint64_t taken_ = 0;      // results taken
+  uint64_t convertAt_ = 0;  // the number of the result the converter works on
   std::vector<std::vector<uint8_t>> spareRows_;
   bool stopping_ = false;
-  std::thread worker_;
+  std::thread decodeThread_;
+  std::thread convertThread_;
+  bool threaded_ = false;
 };
 
 }  // namespace platform::movie_detail
