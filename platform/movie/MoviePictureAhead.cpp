@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -72,7 +73,8 @@ std::vector<DecodedPicture> PictureAhead::Take() {
     av_packet_free(&packet);
     for (size_t i = 0; i < result.pictures.size(); ++i) {
       DecodedPicture& picture = result.pictures[i];
-      picture.converted = Convert(result.frames[i], picture.rows.data());
+      picture.rows = FreshRows();
+      picture.converted = Convert(result.frames[i], picture.rows.get());
     }
     FreeFrames(result);
     return std::move(result.pictures);
@@ -87,7 +89,7 @@ std::vector<DecodedPicture> PictureAhead::Take() {
   return pictures;
 }
 
-void PictureAhead::Recycle(std::vector<uint8_t> rows) {
+void PictureAhead::Recycle(std::unique_ptr<uint8_t[]> rows) {
   std::lock_guard<std::mutex> hold(mutex_);
   spareRows_.push_back(std::move(rows));
 }
@@ -135,12 +137,13 @@ void PictureAhead::ConvertLoop() {
     if (stopping_) return;
     size_t i = work->converted;
     AVFrame* frame = work->frames[i];
-    uint8_t* rows = work->pictures[i].rows.data();
     lock.unlock();
-    bool converted = Convert(frame, rows);
+    std::unique_ptr<uint8_t[]> rows = FreshRows();
+    bool converted = Convert(frame, rows.get());
     av_frame_free(&frame);
     lock.lock();
     work->frames[i] = nullptr;
+    work->pictures[i].rows = std::move(rows);
     work->pictures[i].converted = converted;
     ++work->converted;
     lock.unlock();
@@ -163,7 +166,6 @@ PictureAhead::Result PictureAhead::Decode(const AVPacket* packet) {
       av_frame_move_ref(kept, frame_);
       DecodedPicture picture;
       picture.timestamp = kept->best_effort_timestamp;
-      picture.rows = FreshRows();
       result.pictures.push_back(std::move(picture));
       result.frames.push_back(kept);
     }
@@ -172,16 +174,24 @@ PictureAhead::Result PictureAhead::Decode(const AVPacket* packet) {
   return result;
 }
 
-std::vector<uint8_t> PictureAhead::FreshRows() {
+// The converters write every pixel and never the padding at a row's end, which stays zero.
+std::unique_ptr<uint8_t[]> PictureAhead::FreshRows() {
   {
     std::lock_guard<std::mutex> hold(mutex_);
     if (!spareRows_.empty()) {
-      std::vector<uint8_t> rows = std::move(spareRows_.back());
+      std::unique_ptr<uint8_t[]> rows = std::move(spareRows_.back());
       spareRows_.pop_back();
       return rows;
     }
   }
-  return std::vector<uint8_t>(static_cast<size_t>(layout_.pitch) * layout_.height, 0);
+  auto rows = std::make_unique_for_overwrite<uint8_t[]>(RowsBytes());
+  const size_t used = static_cast<size_t>(layout_.width) * layout_.pixelBytes;
+  if (used < static_cast<size_t>(layout_.pitch)) {
+    for (int32_t y = 0; y < layout_.height; ++y) {
+      std::memset(rows.get() + static_cast<size_t>(y) * layout_.pitch + used, 0, layout_.pitch - used);
+    }
+  }
+  return rows;
 }
 
 // Rows as the agreed type lays them out.

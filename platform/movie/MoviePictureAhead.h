@@ -1,14 +1,15 @@
 #pragma once
 // The pictures of a run, decoded on one thread of the movie layer's own and converted to the
-// renderer's rows on another while the streaming thread shows the ones before them. The streaming thread hands
-// over every video packet in the order it reads them and later takes, packet by packet, the
-// pictures each one gave, as if it had decoded them itself at that moment: decoding and
-// conversion give the same bytes whenever they run, and the worker never touches the clock, so
-// virtual-time runs stay alike.
+// renderer's rows on another while the streaming thread shows the ones before them. The
+// streaming thread hands over every video packet in the order it reads them and later takes,
+// packet by packet, the pictures each one gave, as if it had decoded them itself at that moment:
+// decoding and conversion give the same bytes whenever they run, and neither thread touches the
+// clock, so virtual-time runs stay alike.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@ struct PictureLayout {
   int32_t width = 0;
   int32_t height = 0;
   int32_t pitch = 0;
+  int32_t pixelBytes = 3;
   bool bottomUp = true;
   int pixelFormat = 0;  // an AVPixelFormat
 };
@@ -32,7 +34,7 @@ struct PictureLayout {
 struct DecodedPicture {
   int64_t timestamp = 0;   // best effort, in the stream's time base; AV_NOPTS_VALUE when unknown
   bool converted = false;  // false when the conversion was refused: the picture is not shown
-  std::vector<uint8_t> rows;
+  std::unique_ptr<uint8_t[]> rows;  // PictureAhead::RowsBytes() of them
 };
 
 class PictureAhead {
@@ -49,7 +51,8 @@ class PictureAhead {
   // none when every submitted packet was taken.
   std::vector<DecodedPicture> Take();
   // The rows of a picture that was shown, for a later picture.
-  void Recycle(std::vector<uint8_t> rows);
+  void Recycle(std::unique_ptr<uint8_t[]> rows);
+  size_t RowsBytes() const { return static_cast<size_t>(layout_.pitch) * layout_.height; }
 
  private:
   // The pictures of one packet; their frames are converted in order and freed as they go.
@@ -64,7 +67,7 @@ class PictureAhead {
   void ConvertLoop();
   Result Decode(const AVPacket* packet);
   bool Convert(const AVFrame* frame, uint8_t* rows);
-  std::vector<uint8_t> FreshRows();
+  std::unique_ptr<uint8_t[]> FreshRows();
   static void FreeFrames(Result& result);
 
   AVCodecContext* decoder_;
@@ -81,7 +84,7 @@ class PictureAhead {
   uint64_t requested_ = 0;  // calls of Take
   uint64_t taken_ = 0;      // results taken
   uint64_t convertAt_ = 0;  // the number of the result the converter works on
-  std::vector<std::vector<uint8_t>> spareRows_;
+  std::vector<std::unique_ptr<uint8_t[]>> spareRows_;
   bool stopping_ = false;
   std::thread decodeThread_;
   std::thread convertThread_;

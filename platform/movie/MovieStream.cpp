@@ -215,6 +215,7 @@ class Playback {
       layout.pixelFormat = pixel;
       int bytes = av_get_padded_bits_per_pixel(av_pix_fmt_desc_get(pixel)) / 8;
       layout.pitch = (layout.width * bytes + 3) & ~3;
+      layout.pixelBytes = bytes;
       if (decoder != nullptr) pictures_ = std::make_unique<PictureAhead>(decoder, layout);
     }
     if (pipeline_.audio && input_->audio >= 0) OpenSound();
@@ -429,8 +430,8 @@ class Playback {
 
   void Deliver(Queued& q) {
     if (!q.picture.converted) return;
-    std::vector<uint8_t>& rows = q.picture.rows;
-    MediaSample sample(rows.data(), static_cast<int32_t>(rows.size()), q.us * 10, (q.us + frameUs_) * 10);
+    MediaSample sample(q.picture.rows.get(), static_cast<int32_t>(pictures_->RowsBytes()), q.us * 10,
+                       (q.us + frameUs_) * 10);
     static_cast<BaseVideoRenderer&>(*pipeline_.videoRenderer).DoRenderSample(&sample);
     lastEndUs_ = std::max(lastEndUs_, q.us + frameUs_);
   }
