@@ -14,6 +14,7 @@ extern "C" {
 #include <vector>
 
 #include "platform/movie/MovieInternal.h"
+#include "platform/movie/MoviePacketsAhead.h"
 #include "platform/movie/MoviePictureAhead.h"
 #include "platform/sound/Sound.h"
 #include "platform/sys/Clock.h"
@@ -25,10 +26,6 @@ namespace {
 // Decoded frames kept ahead of the clock; the sound track may pull the demuxer up to the cap.
 constexpr size_t kVideoAhead = 4;
 constexpr size_t kVideoCap = 64;
-// Video packets read ahead of the run's own reading, so that their pictures are decoding while
-// the ones before them are shown; packets of any kind at most, for files with little video.
-constexpr size_t kVideoPacketsAhead = 4;
-constexpr size_t kPacketsAhead = 32;
 // The thread looks at the clock and the sound track at least this often.
 constexpr uint32_t kMaxWaitMs = 20;
 // Sound queued before the sound track starts playing: a fifth of a second.
@@ -175,12 +172,11 @@ class Playback {
   Playback(const Pipeline& pipeline, std::atomic<int32_t>& volume) : pipeline_(pipeline), volume_(volume) {}
 
   ~Playback() {
+    packets_.reset();
     pictures_.reset();
     out_.reset();
     ownDevice_.reset();
-    for (Demuxed& d : readAhead_) av_packet_free(&d.packet);
     av_frame_free(&frame_);
-    av_packet_free(&packet_);
     swr_free(&swr_);
     avcodec_free_context(&audio_);
   }
@@ -195,9 +191,8 @@ class Playback {
       if (!input_->Open(pipeline_.info->hostPath)) return false;
     }
     startUs_ = input_->StartUs();
-    packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
-    if (packet_ == nullptr || frame_ == nullptr) return false;
+    if (frame_ == nullptr) return false;
     if (pipeline_.videoRenderer != nullptr && input_->video >= 0) {
       AVCodecContext* decoder = OpenDecoder(input_->fmt->streams[input_->video], kDecoderThreads);
       const VideoInfoHeader& v = pipeline_.videoType.videoInfo;
@@ -219,6 +214,9 @@ class Playback {
       if (decoder != nullptr) pictures_ = std::make_unique<PictureAhead>(decoder, layout);
     }
     if (pipeline_.audio && input_->audio >= 0) OpenSound();
+    if (pictures_ || out_) {
+      packets_ = std::make_unique<PacketsAhead>(input_->fmt, input_->video, out_ ? input_->audio : -1, pictures_.get());
+    }
     clockBaseMs_ = NowMs();
     return true;
   }
@@ -259,12 +257,6 @@ class Playback {
   struct Queued {
     DecodedPicture picture;
     int64_t us;
-  };
-
-  // A packet read ahead: a video packet went to the decoding thread as it was read.
-  struct Demuxed {
-    bool video;
-    AVPacket* packet;  // a sound packet, else null
   };
 
   void OpenSound() {
@@ -341,44 +333,16 @@ class Playback {
     return clockBaseUs_ + static_cast<int64_t>(NowMs() - clockBaseMs_) * 1000;
   }
 
-  // Reads ahead of the run: every video packet goes to the decoding thread in the order read,
-  // which is the order the run decodes them in.
-  void ReadAhead() {
-    while (!demuxerEnded_ && videoPacketsAhead_ < kVideoPacketsAhead && readAhead_.size() < kPacketsAhead) {
-      if (av_read_frame(input_->fmt, packet_) < 0) {
-        demuxerEnded_ = true;
-        if (pictures_) pictures_->Submit(nullptr);
-        return;
-      }
-      bool video = packet_->stream_index == input_->video && pictures_;
-      bool sound = packet_->stream_index == input_->audio && out_;
-      AVPacket* kept = video || sound ? av_packet_alloc() : nullptr;
-      if (kept != nullptr) {
-        av_packet_move_ref(kept, packet_);
-        if (video) {
-          pictures_->Submit(kept);
-          kept = nullptr;
-          ++videoPacketsAhead_;
-        }
-        readAhead_.push_back({video, kept});
-      }
-      av_packet_unref(packet_);
-    }
-  }
-
   void ReadPacket() {
-    ReadAhead();
-    if (readAhead_.empty()) {
+    PacketsAhead::Packet next{};
+    if (packets_ == nullptr || !packets_->Next(&next)) {
       demuxEnded_ = true;
       if (pictures_ && heldPackets_ == 0) DecodeVideo();
       if (audio_) DecodeAudio(nullptr);
       audioDrained_ = true;
       return;
     }
-    Demuxed next = readAhead_.front();
-    readAhead_.pop_front();
     if (next.video) {
-      --videoPacketsAhead_;
       // Pictures the clock does not want yet wait as packets, the decoding thread making only a
       // few of them ahead: a decoded one is hundreds of times the size, and the sound track can
       // pull the demuxer far ahead.
@@ -440,13 +404,10 @@ class Playback {
   std::atomic<int32_t>& volume_;
   std::shared_ptr<DemuxerInput> input_;
   int64_t startUs_ = 0;
-  AVPacket* packet_ = nullptr;
   AVFrame* frame_ = nullptr;
   bool demuxEnded_ = false;
 
-  std::deque<Demuxed> readAhead_;
-  size_t videoPacketsAhead_ = 0;
-  bool demuxerEnded_ = false;
+  std::unique_ptr<PacketsAhead> packets_;
 
   std::unique_ptr<PictureAhead> pictures_;
   int64_t frameUs_ = 40000;
