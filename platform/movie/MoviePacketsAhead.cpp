@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <system_error>
+#include <utility>
 
 #include "platform/movie/MoviePictureAhead.h"
 
@@ -20,11 +21,13 @@ constexpr size_t kPacketsAhead = 32;
 
 }  // namespace
 
-PacketsAhead::PacketsAhead(AVFormatContext* demuxer, int videoStream, int soundStream, PictureAhead* pictures)
+PacketsAhead::PacketsAhead(AVFormatContext* demuxer, int videoStream, int soundStream, PictureAhead* pictures,
+                           SoundDecoder decodeSound)
     : demuxer_(demuxer),
       videoStream_(pictures != nullptr ? videoStream : -1),
-      soundStream_(soundStream),
+      soundStream_(decodeSound ? soundStream : -1),
       pictures_(pictures),
+      decodeSound_(std::move(decodeSound)),
       read_(av_packet_alloc()) {
   try {
     reader_ = std::thread([this] { ReadLoop(); });
@@ -40,16 +43,22 @@ PacketsAhead::~PacketsAhead() {
   }
   changed_.notify_all();
   if (reader_.joinable()) reader_.join();
-  for (Packet& p : packets_) av_packet_free(&p.packet);
   av_packet_free(&read_);
 }
 
 bool PacketsAhead::Next(Packet* packet) {
-  if (!reader_.joinable()) return !ended_ && ReadOne(packet);
+  if (!reader_.joinable()) {
+    if (!ended_ && ReadOne(packet)) return true;
+    packet->sound = std::move(endSound_);
+    return false;
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] { return !packets_.empty() || ended_; });
-  if (packets_.empty()) return false;
-  *packet = packets_.front();
+  if (packets_.empty()) {
+    packet->sound = std::move(endSound_);
+    return false;
+  }
+  *packet = std::move(packets_.front());
   packets_.pop_front();
   if (packet->video) --videoPackets_;
   lock.unlock();
@@ -71,8 +80,8 @@ void PacketsAhead::ReadLoop() {
     {
       std::lock_guard<std::mutex> hold(mutex_);
       if (more) {
-        packets_.push_back(packet);
         if (packet.video) ++videoPackets_;
+        packets_.push_back(std::move(packet));
       }
     }
     changed_.notify_all();
@@ -84,21 +93,25 @@ bool PacketsAhead::ReadOne(Packet* packet) {
   for (;;) {
     if (read_ == nullptr || av_read_frame(demuxer_, read_) < 0) {
       if (pictures_ != nullptr) pictures_->Submit(nullptr);
+      std::vector<int16_t> flushed;
+      if (decodeSound_) decodeSound_(nullptr, &flushed);
       std::lock_guard<std::mutex> hold(mutex_);
+      endSound_ = std::move(flushed);
       ended_ = true;
       return false;
     }
-    bool video = read_->stream_index == videoStream_;
-    bool sound = read_->stream_index == soundStream_;
-    AVPacket* kept = video || sound ? av_packet_alloc() : nullptr;
+    if (read_->stream_index == soundStream_) {
+      *packet = Packet{};
+      decodeSound_(read_, &packet->sound);
+      av_packet_unref(read_);
+      return true;
+    }
+    AVPacket* kept = read_->stream_index == videoStream_ ? av_packet_alloc() : nullptr;
     if (kept != nullptr) av_packet_move_ref(kept, read_);
     av_packet_unref(read_);
     if (kept == nullptr) continue;
-    if (video) {
-      pictures_->Submit(kept);
-      kept = nullptr;
-    }
-    *packet = {video, kept};
+    pictures_->Submit(kept);
+    *packet = Packet{true, {}};
     return true;
   }
 }

@@ -215,7 +215,10 @@ class Playback {
     }
     if (pipeline_.audio && input_->audio >= 0) OpenSound();
     if (pictures_ || out_) {
-      packets_ = std::make_unique<PacketsAhead>(input_->fmt, input_->video, out_ ? input_->audio : -1, pictures_.get());
+      PacketsAhead::SoundDecoder decodeSound;
+      if (out_) decodeSound = [this](const AVPacket* packet, std::vector<int16_t>* samples) { DecodeAudio(packet, samples); };
+      packets_ = std::make_unique<PacketsAhead>(input_->fmt, input_->video, input_->audio, pictures_.get(),
+                                                std::move(decodeSound));
     }
     clockBaseMs_ = NowMs();
     return true;
@@ -338,7 +341,7 @@ class Playback {
     if (packets_ == nullptr || !packets_->Next(&next)) {
       demuxEnded_ = true;
       if (pictures_ && heldPackets_ == 0) DecodeVideo();
-      if (audio_) DecodeAudio(nullptr);
+      pcm_.insert(pcm_.end(), next.sound.begin(), next.sound.end());
       audioDrained_ = true;
       return;
     }
@@ -352,8 +355,7 @@ class Playback {
         DecodeVideo();
       }
     } else {
-      DecodeAudio(next.packet);
-      av_packet_free(&next.packet);
+      pcm_.insert(pcm_.end(), next.sound.begin(), next.sound.end());
     }
   }
 
@@ -376,17 +378,18 @@ class Playback {
     }
   }
 
-  void DecodeAudio(const AVPacket* packet) {
+  // On the reading thread, which alone uses the sound decoder.
+  void DecodeAudio(const AVPacket* packet, std::vector<int16_t>* samples) {
     if (avcodec_send_packet(audio_, packet) < 0 && packet != nullptr) return;
     while (avcodec_receive_frame(audio_, frame_) == 0) {
       int frames = swr_get_out_samples(swr_, frame_->nb_samples);
       if (frames > 0) {
-        size_t at = pcm_.size();
-        pcm_.resize(at + static_cast<size_t>(frames) * channels_);
-        auto* dst = reinterpret_cast<uint8_t*>(&pcm_[at]);
+        size_t at = samples->size();
+        samples->resize(at + static_cast<size_t>(frames) * channels_);
+        auto* dst = reinterpret_cast<uint8_t*>(&(*samples)[at]);
         int got = swr_convert(swr_, &dst, frames, const_cast<const uint8_t**>(frame_->extended_data),
                               frame_->nb_samples);
-        pcm_.resize(at + static_cast<size_t>(std::max(got, 0)) * channels_);
+        samples->resize(at + static_cast<size_t>(std::max(got, 0)) * channels_);
       }
       av_frame_unref(frame_);
     }

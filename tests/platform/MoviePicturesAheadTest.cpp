@@ -1,10 +1,12 @@
-// The pictures a run shows are decoded and converted on threads of their own ahead of the
-// streaming thread; what reaches the renderer must still be every picture of the file, in
-// order, byte for byte as one decoder on one thread and swscale make them, at the same clock
-// instants in every run.
+// The packets of a run are read, its pictures decoded and converted and its sound decoded on
+// threads of their own ahead of the streaming thread; what reaches the renderer must still be
+// every picture of the file, in order, byte for byte as one decoder on one thread and swscale
+// make them, at the same clock instants, with the same mix, in every run.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -81,12 +83,19 @@ std::vector<std::vector<uint8_t>> ReferencePictures(const std::string& path, int
   return pictures;
 }
 
-// One run of the whole graph, with the sound on the clocked device, to its completion.
-std::vector<Shown> Play(const std::string& path) {
-  UseVirtualTime(10);
-  auto sound = SoundDevice::CreateClocked("");
-  SetMovieSoundDevice(sound.get());
+struct PlayedRun {
   std::vector<Shown> shown;
+  std::string mix;  // the captured sound device, header and all
+  bool operator==(const PlayedRun&) const = default;
+};
+
+// One run of the whole graph, with the sound captured from the clocked device, to its completion.
+PlayedRun Play(const std::string& path) {
+  UseVirtualTime(10);
+  const std::string capture = path + ".wav";
+  auto sound = SoundDevice::CreateClocked(capture);
+  SetMovieSoundDevice(sound.get());
+  PlayedRun run;
   {
     std::shared_ptr<FilterGraph> graph;
     EXPECT_EQ(CreateFilterGraph(kClsidFilterGraph, &graph), kHrOk);
@@ -103,12 +112,14 @@ std::vector<Shown> Play(const std::string& path) {
     }
     EXPECT_TRUE(completed);
     graph->Stop();
-    shown = renderer->TakeShown();
+    run.shown = renderer->TakeShown();
   }
   SetMovieSoundDevice(nullptr);
   sound.reset();
   UseRealTime();
-  return shown;
+  std::ifstream mix(capture, std::ios::binary);
+  run.mix.assign(std::istreambuf_iterator<char>(mix), std::istreambuf_iterator<char>());
+  return run;
 }
 
 TEST(MoviePicturesAheadTest, EveryPictureArrivesAsOneThreadMakesItAtTheSameInstantsInEveryRun) {
@@ -127,12 +138,14 @@ TEST(MoviePicturesAheadTest, EveryPictureArrivesAsOneThreadMakesItAtTheSameInsta
     ASSERT_TRUE(movie_files::MakeMovie(path, movie.shape));
     std::vector<std::vector<uint8_t>> reference = ReferencePictures(path, movie.shape.width, movie.shape.height);
     ASSERT_EQ(reference.size(), static_cast<size_t>(movie.shape.seconds * 25));
-    std::vector<Shown> first = Play(path);
-    ASSERT_EQ(first.size(), reference.size());
-    for (size_t i = 0; i < first.size(); ++i) {
-      EXPECT_TRUE(first[i].rows == reference[i]) << "picture " << i;
-      EXPECT_EQ(first[i].start - first[0].start, static_cast<int64_t>(i) * 400000) << "picture " << i;
+    PlayedRun first = Play(path);
+    ASSERT_EQ(first.shown.size(), reference.size());
+    for (size_t i = 0; i < first.shown.size(); ++i) {
+      EXPECT_TRUE(first.shown[i].rows == reference[i]) << "picture " << i;
+      EXPECT_EQ(first.shown[i].start - first.shown[0].start, static_cast<int64_t>(i) * 400000) << "picture " << i;
     }
+    // 44,100 Hz stereo 16-bit from the clock's start to past the end of the movie.
+    EXPECT_GT(first.mix.size(), static_cast<size_t>(movie.shape.seconds * 44100 * 4));
     for (int run = 0; run < 2; ++run) EXPECT_TRUE(Play(path) == first) << "run " << run + 2;
   }
 }
