@@ -79,7 +79,9 @@ std::vector<DecodedPicture> PictureAhead::Take() {
     FreeFrames(result);
     return std::move(result.pictures);
   }
-  changed_.wait(lock, [&] { return !results_.empty() && results_.front().converted == results_.front().pictures.size(); });
+  changed_.wait(lock, [&] {
+    return !results_.empty() && results_.front().converted == results_.front().pictures.size();
+  });
   std::vector<DecodedPicture> pictures = std::move(results_.front().pictures);
   results_.pop_front();
   ++taken_;

@@ -216,7 +216,9 @@ class Playback {
     if (pipeline_.audio && input_->audio >= 0) OpenSound();
     if (pictures_ || out_) {
       PacketsAhead::SoundDecoder decodeSound;
-      if (out_) decodeSound = [this](const AVPacket* packet, std::vector<int16_t>* samples) { DecodeAudio(packet, samples); };
+      if (out_) {
+        decodeSound = [this](const AVPacket* packet, std::vector<int16_t>* samples) { DecodeAudio(packet, samples); };
+      }
       packets_ = std::make_unique<PacketsAhead>(input_->fmt, input_->video, input_->audio, pictures_.get(),
                                                 std::move(decodeSound));
     }
@@ -395,7 +397,7 @@ class Playback {
     }
   }
 
-  void Deliver(Queued& q) {
+  void Deliver(const Queued& q) {
     if (!q.picture.converted) return;
     MediaSample sample(q.picture.rows.get(), static_cast<int32_t>(pictures_->RowsBytes()), q.us * 10,
                        (q.us + frameUs_) * 10);
