@@ -142,13 +142,13 @@ void PassTurn(Core& core, Lock& lock, uint64_t fromSeq) {
 constexpr auto kSpinBeforeSleeping = std::chrono::microseconds(200);
 
 void WaitForTurn(Core& core, Lock& lock, Thread::State& self) {
-  if (core.spinForTurns && core.running.load() != &self) {
+  if (core.running.load() != &self) {
     lock.unlock();
     auto until = std::chrono::steady_clock::now() + kSpinBeforeSleeping;
     while (core.running.load() != &self && std::chrono::steady_clock::now() < until) _mm_pause();
     lock.lock();
+    self.turn.wait(lock, [&] { return core.running.load() == &self; });
   }
-  self.turn.wait(lock, [&] { return core.running.load() == &self; });
   self.run = RunState::Ready;
 }
 

@@ -90,8 +90,6 @@ struct Core {
   std::optional<uint64_t> lastFrameStart;
   double watchdogSeconds = 10;
   bool watchdogStarted = false;
-  // Waiting for a turn by spinning first helps only where another processor runs the turn.
-  bool spinForTurns = std::thread::hardware_concurrency() > 1;
 };
 
 // The process-wide state, made on first use (VELUNE_STEP_MS read then). Never destroyed, so
