@@ -1,6 +1,5 @@
 #include "platform/sys/Scheduler.h"
 
-#include <immintrin.h>
 #include <time.h>
 
 #include <algorithm>
@@ -137,18 +136,8 @@ void PassTurn(Core& core, Lock& lock, uint64_t fromSeq) {
   }
 }
 
-// A turn that comes back within this long is taken without going to sleep: most turns come back
-// at once, and waking a sleeping thread takes the system far longer.
-constexpr auto kSpinBeforeSleeping = std::chrono::microseconds(200);
-
 void WaitForTurn(Core& core, Lock& lock, Thread::State& self) {
-  if (core.running.load() != &self) {
-    lock.unlock();
-    auto until = std::chrono::steady_clock::now() + kSpinBeforeSleeping;
-    while (core.running.load() != &self && std::chrono::steady_clock::now() < until) _mm_pause();
-    lock.lock();
-    self.turn.wait(lock, [&] { return core.running.load() == &self; });
-  }
+  self.turn.wait(lock, [&] { return core.running == &self; });
   self.run = RunState::Ready;
 }
 
@@ -162,7 +151,7 @@ void Watchdog() {
     {
       Lock lock(core.mutex);
       limit = core.watchdogSeconds;
-      Thread::State* running = core.virtualTime ? core.running.load() : nullptr;
+      Thread::State* running = core.virtualTime ? core.running : nullptr;
       if (running == nullptr || !running->cpuClock) {
         holder = nullptr;
       } else if (running != holder || core.turns != turns) {

@@ -84,7 +84,7 @@ struct Core {
   uint64_t generation = 1;
   uint64_t nextSeq = 0;
   std::vector<std::shared_ptr<Thread::State>> threads;  // creation order, not ended
-  std::atomic<Thread::State*> running{nullptr};  // written under the mutex only
+  Thread::State* running = nullptr;
   uint64_t turns = 0;  // every yield counts one, for the watchdog
   std::vector<ClockListener*> listeners;
   std::optional<uint64_t> lastFrameStart;
