@@ -1,10 +1,10 @@
 #pragma once
 // The pictures of a run, decoded on one thread of the movie layer's own and converted to the
-// renderer's rows on another while the streaming thread shows the ones before them. The
-// streaming thread hands over every video packet in the order it reads them and later takes,
-// packet by packet, the pictures each one gave, as if it had decoded them itself at that moment:
-// decoding and conversion give the same bytes whenever they run, and neither thread touches the
-// clock, so virtual-time runs stay alike.
+// renderer's rows on another while the streaming thread shows the ones before them. Every video
+// packet comes in the order it was read, and the streaming thread later takes, packet by packet,
+// the pictures each one gave, as if it had decoded them itself at that moment: decoding and
+// conversion give the same bytes whenever they run, and neither thread touches the clock, so
+// virtual-time runs stay alike.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
