@@ -4,7 +4,6 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -15,7 +14,8 @@ extern "C" {
 #include <vector>
 
 #include "platform/movie/MovieInternal.h"
-#include "platform/movie/MovieYuvToRgb.h"
+#include "platform/movie/MoviePacketsAhead.h"
+#include "platform/movie/MoviePictureAhead.h"
 #include "platform/sound/Sound.h"
 #include "platform/sys/Clock.h"
 
@@ -50,10 +50,10 @@ AVCodecContext* OpenDecoder(const AVStream* stream, int threads) {
   if (codec == nullptr) return nullptr;
   AVCodecContext* ctx = avcodec_alloc_context3(codec);
   if (ctx == nullptr) return nullptr;
-  // Pictures decode on FFmpeg's workers while this thread converts the ones before them. The
-  // pictures are the same as on one thread, each comes out a fixed number of packets later, and
-  // no worker ever waits on the clock, so virtual-time runs stay alike.
-  ctx->thread_type = FF_THREAD_FRAME;
+  // The slices of a picture decode on FFmpeg's workers inside the decode call (MPEG video has no
+  // frame threading): the pictures are the same as on one thread and no worker ever waits on the
+  // clock, so virtual-time runs stay alike.
+  ctx->thread_type = FF_THREAD_SLICE;
   ctx->thread_count = threads;
   // The same pictures and sound on every machine.
   ctx->flags |= AV_CODEC_FLAG_BITEXACT;
@@ -172,15 +172,12 @@ class Playback {
   Playback(const Pipeline& pipeline, std::atomic<int32_t>& volume) : pipeline_(pipeline), volume_(volume) {}
 
   ~Playback() {
+    packets_.reset();
+    pictures_.reset();
     out_.reset();
     ownDevice_.reset();
-    for (auto& f : videoQueue_) av_frame_free(&f.frame);
-    for (AVPacket*& p : videoPackets_) av_packet_free(&p);
     av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    sws_freeContext(sws_);
     swr_free(&swr_);
-    avcodec_free_context(&video_);
     avcodec_free_context(&audio_);
   }
 
@@ -194,26 +191,37 @@ class Playback {
       if (!input_->Open(pipeline_.info->hostPath)) return false;
     }
     startUs_ = input_->StartUs();
-    packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
-    if (packet_ == nullptr || frame_ == nullptr) return false;
+    if (frame_ == nullptr) return false;
     if (pipeline_.videoRenderer != nullptr && input_->video >= 0) {
-      video_ = OpenDecoder(input_->fmt->streams[input_->video], kDecoderThreads);
+      AVCodecContext* decoder = OpenDecoder(input_->fmt->streams[input_->video], kDecoderThreads);
       const VideoInfoHeader& v = pipeline_.videoType.videoInfo;
-      width_ = v.bmiHeader.width;
-      height_ = v.bmiHeader.height < 0 ? -v.bmiHeader.height : v.bmiHeader.height;
-      bottomUp_ = v.bmiHeader.height > 0;
+      PictureLayout layout;
+      layout.width = v.bmiHeader.width;
+      layout.height = v.bmiHeader.height < 0 ? -v.bmiHeader.height : v.bmiHeader.height;
+      layout.bottomUp = v.bmiHeader.height > 0;
       frameUs_ = v.avgTimePerFrame > 0 ? v.avgTimePerFrame / 10 : 40000;
+      AVPixelFormat pixel = AV_PIX_FMT_BGR24;
       if (pipeline_.videoType.subType == kMediaSubtypeRgb32) {
-        pixel_ = AV_PIX_FMT_BGR0;
+        pixel = AV_PIX_FMT_BGR0;
       } else if (pipeline_.videoType.subType == kMediaSubtypeRgb565) {
-        pixel_ = AV_PIX_FMT_RGB565LE;
+        pixel = AV_PIX_FMT_RGB565LE;
       }
-      int bytes = av_get_padded_bits_per_pixel(av_pix_fmt_desc_get(pixel_)) / 8;
-      pitch_ = (width_ * bytes + 3) & ~3;
-      rgb_.assign(static_cast<size_t>(pitch_) * height_, 0);
+      layout.pixelFormat = pixel;
+      int bytes = av_get_padded_bits_per_pixel(av_pix_fmt_desc_get(pixel)) / 8;
+      layout.pitch = (layout.width * bytes + 3) & ~3;
+      layout.pixelBytes = bytes;
+      if (decoder != nullptr) pictures_ = std::make_unique<PictureAhead>(decoder, layout);
     }
     if (pipeline_.audio && input_->audio >= 0) OpenSound();
+    if (pictures_ || out_) {
+      PacketsAhead::SoundDecoder decodeSound;
+      if (out_) {
+        decodeSound = [this](const AVPacket* packet, std::vector<int16_t>* samples) { DecodeAudio(packet, samples); };
+      }
+      packets_ = std::make_unique<PacketsAhead>(input_->fmt, input_->video, input_->audio, pictures_.get(),
+                                                std::move(decodeSound));
+    }
     clockBaseMs_ = NowMs();
     return true;
   }
@@ -226,22 +234,22 @@ class Playback {
       int64_t now = ClockUs();
       if (!videoQueue_.empty() && videoQueue_.front().us <= now) {
         Deliver(videoQueue_.front());
-        av_frame_free(&videoQueue_.front().frame);
+        pictures_->Recycle(std::move(videoQueue_.front().picture.rows));
         videoQueue_.pop_front();
         continue;
       }
       bool soundWants = out_ && !soundDone_ && !audioDrained_ && PendingFrames() < sampleRate_ / 2;
-      bool videoWants = video_ && videoQueue_.size() < kVideoAhead;
-      if (videoWants && !videoPackets_.empty()) {
+      bool videoWants = pictures_ && videoQueue_.size() < kVideoAhead;
+      if (videoWants && heldPackets_ > 0) {
         DecodeHeldPacket();
         continue;
       }
-      if (!demuxEnded_ && (videoWants || soundWants) && videoQueue_.size() + videoPackets_.size() < kVideoCap) {
+      if (!demuxEnded_ && (videoWants || soundWants) && videoQueue_.size() + heldPackets_ < kVideoCap) {
         ReadPacket();
         continue;
       }
       bool pictureDone =
-          (video_ == nullptr || (demuxEnded_ && videoQueue_.empty() && videoPackets_.empty())) && now >= lastEndUs_;
+          (pictures_ == nullptr || (demuxEnded_ && videoQueue_.empty() && heldPackets_ == 0)) && now >= lastEndUs_;
       if (pictureDone && (out_ == nullptr || soundDone_)) return true;
       int64_t next = videoQueue_.empty() ? lastEndUs_ : videoQueue_.front().us;
       int64_t waitMs = (next - now + 999) / 1000;
@@ -252,7 +260,7 @@ class Playback {
 
  private:
   struct Queued {
-    AVFrame* frame;
+    DecodedPicture picture;
     int64_t us;
   };
 
@@ -331,124 +339,87 @@ class Playback {
   }
 
   void ReadPacket() {
-    if (av_read_frame(input_->fmt, packet_) < 0) {
+    PacketsAhead::Packet next{};
+    if (packets_ == nullptr || !packets_->Next(&next)) {
       demuxEnded_ = true;
-      if (video_ && videoPackets_.empty()) DecodeVideo(nullptr);
-      if (audio_) DecodeAudio(nullptr);
+      if (pictures_ && heldPackets_ == 0) DecodeVideo();
+      pcm_.insert(pcm_.end(), next.sound.begin(), next.sound.end());
       audioDrained_ = true;
       return;
     }
-    if (packet_->stream_index == input_->video && video_) {
-      // Pictures the clock does not want yet wait undecoded: a decoded one is hundreds of
-      // times the size, and the sound track can pull the demuxer far ahead.
-      if (videoQueue_.size() >= kVideoAhead || !videoPackets_.empty()) {
-        AVPacket* held = av_packet_alloc();
-        if (held != nullptr) {
-          av_packet_move_ref(held, packet_);
-          videoPackets_.push_back(held);
-        }
+    if (next.video) {
+      // Pictures the clock does not want yet wait as packets, the decoding thread making only a
+      // few of them ahead: a decoded one is hundreds of times the size, and the sound track can
+      // pull the demuxer far ahead.
+      if (videoQueue_.size() >= kVideoAhead || heldPackets_ > 0) {
+        ++heldPackets_;
       } else {
-        DecodeVideo(packet_);
+        DecodeVideo();
       }
+    } else {
+      pcm_.insert(pcm_.end(), next.sound.begin(), next.sound.end());
     }
-    if (packet_->stream_index == input_->audio && out_) DecodeAudio(packet_);
-    av_packet_unref(packet_);
   }
 
   // The decoder is flushed once the demuxer has ended and the last held picture is decoded.
   void DecodeHeldPacket() {
-    AVPacket* held = videoPackets_.front();
-    videoPackets_.pop_front();
-    DecodeVideo(held);
-    av_packet_free(&held);
-    if (demuxEnded_ && videoPackets_.empty()) DecodeVideo(nullptr);
+    --heldPackets_;
+    DecodeVideo();
+    if (demuxEnded_ && heldPackets_ == 0) DecodeVideo();
   }
 
-  void DecodeVideo(const AVPacket* packet) {
-    if (avcodec_send_packet(video_, packet) < 0 && packet != nullptr) return;
+  // The pictures of the next packet in decoding order (or of the flush after the last).
+  void DecodeVideo() {
     AVRational base = input_->fmt->streams[input_->video]->time_base;
-    while (avcodec_receive_frame(video_, frame_) == 0) {
-      int64_t ts = frame_->best_effort_timestamp;
+    for (DecodedPicture& picture : pictures_->Take()) {
+      int64_t ts = picture.timestamp;
       int64_t us = ts == AV_NOPTS_VALUE ? nextGuessUs_ : ToUs(ts, base) - startUs_;
       us = std::max<int64_t>(us, 0);
       nextGuessUs_ = us + frameUs_;
-      AVFrame* copy = av_frame_clone(frame_);
-      if (copy != nullptr) videoQueue_.push_back({copy, us});
-      av_frame_unref(frame_);
+      videoQueue_.push_back({std::move(picture), us});
     }
   }
 
-  void DecodeAudio(const AVPacket* packet) {
+  // On the reading thread, which alone uses the sound decoder.
+  void DecodeAudio(const AVPacket* packet, std::vector<int16_t>* samples) {
     if (avcodec_send_packet(audio_, packet) < 0 && packet != nullptr) return;
     while (avcodec_receive_frame(audio_, frame_) == 0) {
       int frames = swr_get_out_samples(swr_, frame_->nb_samples);
       if (frames > 0) {
-        size_t at = pcm_.size();
-        pcm_.resize(at + static_cast<size_t>(frames) * channels_);
-        auto* dst = reinterpret_cast<uint8_t*>(&pcm_[at]);
+        size_t at = samples->size();
+        samples->resize(at + static_cast<size_t>(frames) * channels_);
+        auto* dst = reinterpret_cast<uint8_t*>(&(*samples)[at]);
         int got = swr_convert(swr_, &dst, frames, const_cast<const uint8_t**>(frame_->extended_data),
                               frame_->nb_samples);
-        pcm_.resize(at + static_cast<size_t>(std::max(got, 0)) * channels_);
+        samples->resize(at + static_cast<size_t>(std::max(got, 0)) * channels_);
       }
       av_frame_unref(frame_);
     }
   }
 
   void Deliver(const Queued& q) {
-    if (!Convert(q.frame)) return;
-    MediaSample sample(rgb_.data(), static_cast<int32_t>(rgb_.size()), q.us * 10, (q.us + frameUs_) * 10);
+    if (!q.picture.converted) return;
+    MediaSample sample(q.picture.rows.get(), static_cast<int32_t>(pictures_->RowsBytes()), q.us * 10,
+                       (q.us + frameUs_) * 10);
     static_cast<BaseVideoRenderer&>(*pipeline_.videoRenderer).DoRenderSample(&sample);
     lastEndUs_ = std::max(lastEndUs_, q.us + frameUs_);
-  }
-
-  // Into rgb_, rows as the agreed type lays them out.
-  bool Convert(const AVFrame* f) {
-    uint8_t* row0 = rgb_.data();
-    ptrdiff_t stride = pitch_;
-    if (bottomUp_) {
-      // A DIB's first row in memory is the picture's bottom row.
-      row0 = rgb_.data() + static_cast<size_t>(pitch_) * (height_ - 1);
-      stride = -pitch_;
-    }
-    if (pixel_ == AV_PIX_FMT_BGR24 && f->format == AV_PIX_FMT_YUV420P && f->width == width_ &&
-        f->height == height_ && FastConvertHandles(width_, height_)) {
-      Yuv420Picture picture{{f->data[0], f->data[1], f->data[2]},
-                            {f->linesize[0], f->linesize[1], f->linesize[2]},
-                            f->width,
-                            f->height};
-      ConvertYuv420ToBgr24(BestConvertPath(), picture, row0, stride);
-      return true;
-    }
-    sws_ = sws_getCachedContext(sws_, f->width, f->height, static_cast<AVPixelFormat>(f->format), width_, height_,
-                                pixel_, PlayerSwscaleFlags(), nullptr, nullptr, nullptr);
-    if (sws_ == nullptr) return false;
-    uint8_t* dst[4] = {row0, nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(stride), 0, 0, 0};
-    sws_scale(sws_, f->data, f->linesize, 0, f->height, dst, strides);
-    return true;
   }
 
   Pipeline pipeline_;
   std::atomic<int32_t>& volume_;
   std::shared_ptr<DemuxerInput> input_;
   int64_t startUs_ = 0;
-  AVPacket* packet_ = nullptr;
   AVFrame* frame_ = nullptr;
   bool demuxEnded_ = false;
 
-  AVCodecContext* video_ = nullptr;
-  SwsContext* sws_ = nullptr;
-  AVPixelFormat pixel_ = AV_PIX_FMT_BGR24;
-  int32_t width_ = 0;
-  int32_t height_ = 0;
-  int32_t pitch_ = 0;
-  bool bottomUp_ = true;
+  std::unique_ptr<PacketsAhead> packets_;
+
+  std::unique_ptr<PictureAhead> pictures_;
   int64_t frameUs_ = 40000;
   int64_t nextGuessUs_ = 0;
   int64_t lastEndUs_ = 0;
-  std::vector<uint8_t> rgb_;
   std::deque<Queued> videoQueue_;
-  std::deque<AVPacket*> videoPackets_;
+  size_t heldPackets_ = 0;  // read, not yet decoded by the run
 
   AVCodecContext* audio_ = nullptr;
   SwrContext* swr_ = nullptr;
