@@ -1,5 +1,7 @@
 #include "platform/gfx/Rasterizer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -94,21 +96,33 @@ struct SnappedVertex {
 
 // Puts the triangle's corners in s clockwise on the screen, with their vertices in v. False when
 // it has no area or is culled; else area is twice its area in 1/256 pixel squared.
-bool Orient(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& b, const SnappedVertex& c, Setup& s,
-            const RasterVertex* v[3], int64_t& area) {
-  v[0] = a.vertex, v[1] = b.vertex, v[2] = c.vertex;
-  s.X[0] = a.x, s.X[1] = b.x, s.X[2] = c.x;
-  s.Y[0] = a.y, s.Y[1] = b.y, s.Y[2] = c.y;
-  area = (s.X[1] - s.X[0]) * (s.Y[2] - s.Y[0]) - (s.X[2] - s.X[0]) * (s.Y[1] - s.Y[0]);
+// Orient for corners given by their snapped positions alone; swapped tells whether the second and
+// third changed places.
+[[gnu::always_inline]] inline bool OrientCorners(const PixelPipeline& p, int64_t x0, int64_t y0, int64_t x1,
+                                                 int64_t y1, int64_t x2, int64_t y2, Setup& s, bool& swapped,
+                                                 int64_t& area) {
+  area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
   if (area == 0) return false;
   // Positive area is clockwise on the screen (y points down).
   if ((p.cull == Cull::Ccw && area < 0) || (p.cull == Cull::Cw && area > 0)) return false;
-  if (area < 0) {
-    std::swap(v[1], v[2]);
-    std::swap(s.X[1], s.X[2]);
-    std::swap(s.Y[1], s.Y[2]);
+  swapped = area < 0;
+  if (swapped) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
     area = -area;
   }
+  s.X[0] = x0, s.X[1] = x1, s.X[2] = x2;
+  s.Y[0] = y0, s.Y[1] = y1, s.Y[2] = y2;
+  return true;
+}
+
+bool Orient(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& b, const SnappedVertex& c, Setup& s,
+            const RasterVertex* v[3], int64_t& area) {
+  bool swapped;
+  if (!OrientCorners(p, a.x, a.y, b.x, b.y, c.x, c.y, s, swapped, area)) return false;
+  v[0] = a.vertex;
+  v[1] = swapped ? c.vertex : b.vertex;
+  v[2] = swapped ? b.vertex : c.vertex;
   return true;
 }
 
@@ -192,7 +206,7 @@ bool SetUp(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& 
 
 // Whether the quad's corners share depth, rhw and colour, with neither specular nor fog: then
 // every plane but the texture's is a constant.
-bool UniformQuad(const PixelPipeline& p, const RasterVertex v[4]) {
+bool IsUniformQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   if (p.specular || p.fog) return false;
   for (int i = 1; i < 4; ++i) {
     if (!(v[i].z == v[0].z && v[i].rhw == v[0].rhw)) return false;
@@ -202,7 +216,7 @@ bool UniformQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   return true;
 }
 
-// SetUp for a triangle of a UniformQuad rectangle, with only what the rectangle's spans compare:
+// SetUp for a triangle of an IsUniformQuad rectangle, with only what the rectangle's spans compare:
 // its corners in order, its reference pixel and its texture planes, built as SetUp builds them.
 bool SetUpRectangleTexture(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& b,
                            const SnappedVertex& c, Setup& s) {
@@ -689,22 +703,31 @@ struct FixedPlane {
   int64_t c = 0, ax = 0, ay = 0;
 };
 
-// True when the plane times 2^20 has integer coefficients and stays within 2^29 over the area
-// (|dx| <= maxDx, |row| <= maxRow). Then every double operation the generic path does on it,
-// times a texture size up to 4096 and 256, is exact, so integer steps give the same bits.
-bool ExactFixedPlane(const Plane& plane, int64_t maxDx, int64_t maxRow, FixedPlane& out) {
-  constexpr double kScale = 1 << 20, kLimit = 1 << 29;
-  const double c = plane.c * kScale, ax = plane.ax * kScale, ay = plane.ay * kScale;
-  // Within the limit (NaN is not) each value converts to an integer without overflow, and back
-  // to itself when it is one.
-  if (!(std::fabs(c) <= kLimit && std::fabs(ax) <= kLimit && std::fabs(ay) <= kLimit)) return false;
-  const FixedPlane f{static_cast<int64_t>(c), static_cast<int64_t>(ax), static_cast<int64_t>(ay)};
-  if (!(static_cast<double>(f.c) == c && static_cast<double>(f.ax) == ax && static_cast<double>(f.ay) == ay))
-    return false;
-  if (!(std::fabs(c) + std::fabs(ay) * static_cast<double>(maxRow) + std::fabs(ax) * static_cast<double>(maxDx) <=
-        kLimit))
-    return false;
-  out = f;
+// True when both planes times 2^20 have integer coefficients and stay within 2^29 over the area
+// (|dx| <= maxDx, |row| <= maxRow). Then every double operation the generic path does on them,
+// times a texture size up to 4096 and 256, is exact, so integer steps give the same bits. The
+// two planes go in the two lanes of each register.
+bool ExactFixedPlanes(const Plane& pu, const Plane& pv, int64_t maxDx, int64_t maxRow, FixedPlane& u, FixedPlane& v) {
+  const __m128d scale = _mm_set1_pd(1 << 20), limit = _mm_set1_pd(1 << 29), sign = _mm_set1_pd(-0.0);
+  const __m128d c = _mm_mul_pd(_mm_setr_pd(pu.c, pv.c), scale);
+  const __m128d ax = _mm_mul_pd(_mm_setr_pd(pu.ax, pv.ax), scale);
+  const __m128d ay = _mm_mul_pd(_mm_setr_pd(pu.ay, pv.ay), scale);
+  const __m128d absC = _mm_andnot_pd(sign, c), absAx = _mm_andnot_pd(sign, ax), absAy = _mm_andnot_pd(sign, ay);
+  // Within the limit (NaN is not) each value converts to a 32-bit integer without overflow, and
+  // back to itself when it is one.
+  const __m128d within =
+      _mm_and_pd(_mm_and_pd(_mm_cmple_pd(absC, limit), _mm_cmple_pd(absAx, limit)), _mm_cmple_pd(absAy, limit));
+  if (_mm_movemask_pd(within) != 3) return false;
+  const __m128i ic = _mm_cvttpd_epi32(c), iax = _mm_cvttpd_epi32(ax), iay = _mm_cvttpd_epi32(ay);
+  const __m128d reach = _mm_add_pd(_mm_add_pd(absC, _mm_mul_pd(absAy, _mm_set1_pd(static_cast<double>(maxRow)))),
+                                   _mm_mul_pd(absAx, _mm_set1_pd(static_cast<double>(maxDx))));
+  const __m128d exact = _mm_and_pd(
+      _mm_and_pd(_mm_cmpeq_pd(_mm_cvtepi32_pd(ic), c), _mm_cmpeq_pd(_mm_cvtepi32_pd(iax), ax)),
+      _mm_and_pd(_mm_cmpeq_pd(_mm_cvtepi32_pd(iay), ay), _mm_cmple_pd(reach, limit)));
+  if (_mm_movemask_pd(exact) != 3) return false;
+  const auto lane = [](__m128i x, int i) { return static_cast<int64_t>(_mm_cvtsi128_si32(i ? _mm_srli_si128(x, 4) : x)); };
+  u = {lane(ic, 0), lane(iax, 0), lane(iay, 0)};
+  v = {lane(ic, 1), lane(iax, 1), lane(iay, 1)};
   return true;
 }
 
@@ -715,9 +738,7 @@ bool ExactTexturePlanes(const PixelPipeline& p, const Setup& s, int c0, int c1, 
   const int64_t maxDx = std::max(std::abs(c0 - s.rx), std::abs(c1 - s.rx));
   const int64_t maxRow = std::max(std::abs(r0 - s.ry), std::abs(r1 - s.ry));
   const int w = p.texture->width, h = p.texture->height;
-  if (w > 4096 || h > 4096 || !ExactFixedPlane(s.attr[kU], maxDx, maxRow, u) ||
-      !ExactFixedPlane(s.attr[kV], maxDx, maxRow, v))
-    return false;
+  if (w > 4096 || h > 4096 || !ExactFixedPlanes(s.attr[kU], s.attr[kV], maxDx, maxRow, u, v)) return false;
   u = {u.c * w, u.ax * w, u.ay * w};
   v = {v.c * h, v.ax * h, v.ay * h};
   return true;
@@ -741,23 +762,31 @@ struct AffineSpans {
 };
 
 
-// PlanAffineSpans for a triangle without perspective, specular or fog whose colour planes are
-// constants.
-AffineSpans PlanConstantSpans(const PixelPipeline& p, const Sampler& sampler, const Setup& s, int c0, int c1, int r0,
-                              int r1) {
+// PlanConstantSpans' part that only the colour and the pipeline decide: all but the texture steps,
+// the filter and whether the spans are usable.
+AffineSpans PlanConstantColor(const PixelPipeline& p, const double color[4], bool flatDepth) {
   AffineSpans a;
-  // c + 0 * row is c: the generic path's flat colour.
-  a.diffuse = {static_cast<uint32_t>(ToByte(s.attr[kRed].c)), static_cast<uint32_t>(ToByte(s.attr[kGreen].c)),
-               static_cast<uint32_t>(ToByte(s.attr[kBlue].c)), static_cast<uint32_t>(ToByte(s.attr[kAlpha].c))};
+  a.diffuse = {static_cast<uint32_t>(ToByte(color[0])), static_cast<uint32_t>(ToByte(color[1])),
+               static_cast<uint32_t>(ToByte(color[2])), static_cast<uint32_t>(ToByte(color[3]))};
   a.texturing = NeedsTexture(p);
   a.modulateTextureByDiffuse = ModulatesTextureByDiffuse(p);
   a.modulateTextureByWhite = a.modulateTextureByDiffuse && IsWhite(a.diffuse);
-  a.flatDepth = s.z.ax == 0;
+  a.flatDepth = flatDepth;
   const Rgba white{255, 255, 255, 255}, specular{0, 0, 0, 255};
   const Rgba flat = a.modulateTextureByWhite ? white : CombineStage(p, a.diffuse, white, Unpack(p.textureFactor), specular);
   a.flatSrc = flat.a << 24 | flat.r << 16 | flat.g << 8 | flat.b;
   a.flatPasses = !p.alphaTest || Compare(p.alphaFunc, flat.a, p.alphaRef);
   a.simple = (!p.depth || a.flatDepth) && !p.alphaTest;
+  return a;
+}
+
+// PlanAffineSpans for a triangle without perspective, specular or fog whose colour planes are
+// constants.
+AffineSpans PlanConstantSpans(const PixelPipeline& p, const Sampler& sampler, const Setup& s, int c0, int c1, int r0,
+                              int r1) {
+  // c + 0 * row is c: the generic path's flat colour.
+  const double color[4] = {s.attr[kRed].c, s.attr[kGreen].c, s.attr[kBlue].c, s.attr[kAlpha].c};
+  AffineSpans a = PlanConstantColor(p, color, s.z.ax == 0);
   if (a.texturing) {
     a.filter = s.magnify ? p.magFilter : p.minFilter;
     if (!ExactTexturePlanes(p, s, c0, c1, r0, r1, a.u, a.v)) {
@@ -804,7 +833,7 @@ bool SameAffineSpans(const Setup& s, const AffineSpans& a, const Setup& t, const
          (!a.texturing || (SamePlane(s, a.u, t, b.u) && SamePlane(s, a.v, t, b.v)));
 }
 
-// SameAffineSpans for the two triangles of a UniformQuad rectangle, s's spans planned as a: their
+// SameAffineSpans for the two triangles of an IsUniformQuad rectangle, s's spans planned as a: their
 // depth and colour planes are its corners' constants, so only the texture mapping can differ.
 bool SameUniformSpans(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Setup& t, int c0, int c1,
                       int r0, int r1) {
@@ -1206,6 +1235,26 @@ bool ShadeTexelColumnSpan(const PixelPipeline& p, const Setup& s, const AffineSp
   return true;
 }
 
+// Whether the snapped corners of a strip quad make an axis-aligned rectangle: v1 and v2 opposite
+// corners, v0 and v3 the other two.
+bool IsRectangle(const int64_t X[4], const int64_t Y[4]) {
+  return X[1] != X[2] && Y[1] != Y[2] &&
+         ((X[0] == X[1] && Y[0] == Y[2] && X[3] == X[2] && Y[3] == Y[1]) ||
+          (X[0] == X[2] && Y[0] == Y[1] && X[3] == X[1] && Y[3] == Y[2]));
+}
+
+// The pixels a rectangle covers inside the clip, columns c0..c1 and rows r0..r1: those whose
+// centres the top-left rule gives it.
+void RectangleBounds(const PixelPipeline& p, const int64_t X[4], const int64_t Y[4], int& c0, int& c1, int& r0,
+                     int& r1) {
+  const int64_t left = std::min(X[1], X[2]), right = std::max(X[1], X[2]);
+  const int64_t top = std::min(Y[1], Y[2]), bottom = std::max(Y[1], Y[2]);
+  c0 = static_cast<int>(std::max<int64_t>(p.clipLeft, CeilPixel(left)));
+  c1 = static_cast<int>(std::min<int64_t>(p.clipRight - 1, CeilPixel(right) - 1));
+  r0 = static_cast<int>(std::max<int64_t>(p.clipTop, CeilPixel(top)));
+  r1 = static_cast<int>(std::min<int64_t>(p.clipBottom - 1, CeilPixel(bottom) - 1));
+}
+
 void DrawSetUp(const PixelPipeline& p, const Setup& s) {
   for (int py = s.rowMin; py <= s.rowMax; ++py) {
     int first, last;
@@ -1215,6 +1264,96 @@ void DrawSetUp(const PixelPipeline& p, const Setup& s) {
 }
 
 }  // namespace
+
+// The colour's rectangle spans under the pipeline the plan was made for, and what they read.
+struct RectanglePlan {
+  bool valid = false;
+  double color[4] = {};
+  Sampler sampler;
+  AffineSpans spans;  // all but the texture steps, the filter and whether usable
+  SpanKernel kernel;
+};
+
+RectanglePlans::RectanglePlans() : plan_(std::make_unique<RectanglePlan>()) {}
+RectanglePlans::~RectanglePlans() = default;
+void RectanglePlans::Reset() { plan_->valid = false; }
+
+namespace {
+
+// The plan for rectangles of the colour, or null where none can be kept: a texture read through
+// its decoded copy, which its next lock replaces.
+const RectanglePlan* PlanFor(const PixelPipeline& p, RectanglePlan& plan, const double color[4]) {
+  if (plan.valid && plan.color[0] == color[0] && plan.color[1] == color[1] && plan.color[2] == color[2] &&
+      plan.color[3] == color[3])
+    return &plan;
+  plan.valid = false;
+  const Sampler sampler = MakeRowSampler(p);
+  if (sampler.texture != p.texture) return nullptr;
+  std::copy(color, color + 4, plan.color);
+  plan.sampler = sampler;
+  plan.spans = PlanConstantColor(p, color, true);
+  plan.kernel = PlanSpanKernel(p, sampler, plan.spans);
+  plan.valid = true;
+  return &plan;
+}
+
+}  // namespace
+
+bool DrawUniformRectangle(const PixelPipeline& p, RectanglePlans& plans, const UniformQuad& q) {
+  if (!g_rectangleFastPath || p.specular || p.fog) return false;
+  int64_t X[4], Y[4];
+  for (int i = 0; i < 4; ++i) {
+    X[i] = Snap(q.x[i]);
+    Y[i] = Snap(q.y[i]);
+  }
+  if (!IsRectangle(X, Y)) return false;
+  const RectanglePlan* plan = PlanFor(p, plans.plan(), q.color);
+  if (!plan) return false;
+  int c0, c1, r0, r1;
+  RectangleBounds(p, X, Y, c0, c1, r0, r1);
+  // The triangles (v0, v1, v2) and (v2, v1, v3) of a rectangle wind alike and share its bounds:
+  // either both are drawn or neither.
+  Setup first;
+  int64_t area;
+  bool swapped;
+  if (!OrientCorners(p, X[0], Y[0], X[1], Y[1], X[2], Y[2], first, swapped, area) || c0 > c1 || r0 > r1) return true;
+  const PlaneBuilder pb = MakePlaneBuilder(first, area);
+  // What SetUp builds for constant planes: the corners' values.
+  first.z = {q.z, 0, 0};
+  first.q = {q.rhw, 0, 0};
+  first.perspective = false;
+  first.magnify = true;
+  for (int k = kRed; k <= kAlpha; ++k) first.attr[k] = {q.color[k - kRed], 0, 0};
+  for (int k = kSpecRed; k <= kSpecBlue; ++k) first.attr[k] = {0, 0, 0};
+  first.attr[kU] = first.attr[kV] = {0, 0, 0};
+  AffineSpans a = plan->spans;
+  a.usable = true;
+  if (a.texturing) {
+    const int b = swapped ? 2 : 1, c = swapped ? 1 : 2;
+    first.attr[kU] = pb.Build(q.u[0], q.u[b], q.u[c]);
+    first.attr[kV] = pb.Build(q.v[0], q.v[b], q.v[c]);
+    first.magnify = Magnifies(p, first.attr[kU], first.attr[kV]);
+    a.filter = first.magnify ? p.magFilter : p.minFilter;
+    if (!ExactTexturePlanes(p, first, c0, c1, r0, r1, a.u, a.v)) return false;
+    Setup second;
+    if (!OrientCorners(p, X[2], Y[2], X[1], Y[1], X[3], Y[3], second, swapped, area)) return false;
+    const PlaneBuilder pb2 = MakePlaneBuilder(second, area);
+    const int e = swapped ? 3 : 1, f = swapped ? 1 : 3;
+    second.attr[kU] = pb2.Build(q.u[2], q.u[e], q.u[f]);
+    second.attr[kV] = pb2.Build(q.v[2], q.v[e], q.v[f]);
+    // SameUniformSpans but for the filter: fixed planes with the same steps have the same
+    // gradients, and so the same filter.
+    FixedPlane u, v;
+    if (!ExactTexturePlanes(p, second, c0, c1, r0, r1, u, v) || !SamePlane(first, a.u, second, u) ||
+        !SamePlane(first, a.v, second, v))
+      return false;
+  }
+  TriangleSpans spans;
+  spans.kernel = plan->kernel;
+  spans.kernelPlanned = true;
+  ShadeAffineRows(p, first, a, plan->sampler, spans, r0, r1, c0, c1);
+  return true;
+}
 
 void SetRectangleFastPath(bool enabled) { g_rectangleFastPath = enabled; }
 
@@ -1247,22 +1386,15 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
     X[i] = snapped[i].x;
     Y[i] = snapped[i].y;
   }
-  // v1 and v2 opposite corners, v0 and v3 the other two.
-  const bool rectangle = g_rectangleFastPath && X[1] != X[2] && Y[1] != Y[2] &&
-                         ((X[0] == X[1] && Y[0] == Y[2] && X[3] == X[2] && Y[3] == Y[1]) ||
-                          (X[0] == X[2] && Y[0] == Y[1] && X[3] == X[1] && Y[3] == Y[2]));
-  const int64_t left = std::min(X[1], X[2]), right = std::max(X[1], X[2]);
-  const int64_t top = std::min(Y[1], Y[2]), bottom = std::max(Y[1], Y[2]);
-  const int c0 = static_cast<int>(std::max<int64_t>(p.clipLeft, CeilPixel(left)));
-  const int c1 = static_cast<int>(std::min<int64_t>(p.clipRight - 1, CeilPixel(right) - 1));
-  const int r0 = static_cast<int>(std::max<int64_t>(p.clipTop, CeilPixel(top)));
-  const int r1 = static_cast<int>(std::min<int64_t>(p.clipBottom - 1, CeilPixel(bottom) - 1));
+  const bool rectangle = g_rectangleFastPath && IsRectangle(X, Y);
+  int c0, c1, r0, r1;
+  RectangleBounds(p, X, Y, c0, c1, r0, r1);
   Setup first, second;
   const Sampler sampler = MakeRowSampler(p);
   // A rectangle of one colour and depth needs only its texture planes before the spans can tell
   // whether its two triangles shade alike. The triangles of a rectangle wind alike, and share
   // its bounds, so either both are drawn or neither.
-  const bool uniform = rectangle && UniformQuad(p, v);
+  const bool uniform = rectangle && IsUniformQuad(p, v);
   if (uniform) {
     if (!SetUpRectangleTriangle(p, snapped[0], snapped[1], snapped[2], first) ||
         !SetUpRectangleTexture(p, snapped[2], snapped[1], snapped[3], second) || c0 > c1 || r0 > r1)

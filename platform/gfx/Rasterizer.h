@@ -4,6 +4,7 @@
 // each pixel centre from the triangle's planes (perspective-correct when rhw varies), depth
 // linear in screen space and kept at 16 bits.
 #include <cstdint>
+#include <memory>
 
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/SoftSurface.h"
@@ -56,6 +57,34 @@ void DrawTriangle(const PixelPipeline& pipeline, const RasterVertex& a, const Ra
 // Two triangles of a strip, (v0, v1, v2) and (v2, v1, v3): an axis-aligned rectangle with the
 // diagonal v1-v2 is drawn in one pass, anything else as the two triangles.
 void DrawStripQuad(const PixelPipeline& pipeline, const RasterVertex v[4]);
+
+// The corners of a strip of two triangles (v0, v1, v2, v3 as DrawStripQuad takes them) that share
+// one depth, rhw and diffuse colour: the screen vertices of sprites, tiles and fades.
+struct UniformQuad {
+  double x[4], y[4], u[4], v[4];
+  double z = 0, rhw = 1;
+  double color[4] = {255, 255, 255, 255};  // r, g, b, a in 0..255
+};
+
+// What the uniform rectangles drawn under one pipeline share, planned by the first of them and
+// kept for the next. Its owner resets it whenever the pipeline changes.
+struct RectanglePlan;
+class RectanglePlans {
+ public:
+  RectanglePlans();
+  ~RectanglePlans();
+  RectanglePlans(const RectanglePlans&) = delete;
+  RectanglePlans& operator=(const RectanglePlans&) = delete;
+  void Reset();
+  RectanglePlan& plan() { return *plan_; }
+
+ private:
+  std::unique_ptr<RectanglePlan> plan_;
+};
+
+// DrawStripQuad for a uniform quad that is an axis-aligned rectangle whose two triangles shade
+// alike, with the plans kept for the pipeline. False, with nothing drawn, for any other quad.
+bool DrawUniformRectangle(const PixelPipeline& pipeline, RectanglePlans& plans, const UniformQuad& quad);
 
 // The 16-bit depth of z in 0..1.
 inline uint32_t QuantizeDepth(double z) {

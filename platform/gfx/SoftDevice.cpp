@@ -362,7 +362,11 @@ HResult SoftDevice::SetTexture(uint32_t stage, Texture* texture) {
   textures_[stage] = texture;
   // Of the textures the pipeline takes only stage 0's texels: pictures of their own textures
   // drawn in turn keep the rest of it.
-  if (stage == 0) pipeline_.texture = soft ? &soft->level0() : nullptr;
+  const SoftSurface* texels = soft ? &soft->level0() : nullptr;
+  if (stage == 0 && pipeline_.texture != texels) {
+    pipeline_.texture = texels;
+    rectanglePlans_.Reset();
+  }
   return kOk;
 }
 
@@ -559,6 +563,7 @@ HResult SoftDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount,
   const bool transformed = (fvf_ & kFvfXyz) != 0;
   if (!pipelineValid_ || pipelineTransformed_ != transformed || !g_pipelineCache) {
     pipeline_ = BuildPipeline(transformed);
+    rectanglePlans_.Reset();
     pipelineValid_ = true;
     pipelineTransformed_ = transformed;
   }
@@ -566,7 +571,7 @@ HResult SoftDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount,
   if (transformed)
     DrawTransformed(type, primitiveCount, stride, data);
   else
-    DrawScreenVertices(pipeline_, type, primitiveCount, fvf_, stride, data);
+    DrawScreenVertices(pipeline_, rectanglePlans_, type, primitiveCount, fvf_, stride, data);
   return kOk;
 }
 

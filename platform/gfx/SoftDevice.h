@@ -130,6 +130,7 @@ class SoftDevice final : public Device {
   // puts stage 0's texels into it in place.
   PixelPipeline pipeline_;
   bool pipelineValid_ = false, pipelineTransformed_ = false;
+  RectanglePlans rectanglePlans_;  // for pipeline_, reset with it
 };
 
 }  // namespace platform

@@ -295,6 +295,41 @@ void TriangleIndices(PrimitiveType type, uint32_t i, uint32_t out[3]) {
   }
 }
 
+// The four screen vertices of a strip when they share depth, rhw and diffuse colour. Floats to
+// doubles and bytes to doubles are exact, so the values are those ReadScreenLanes gives.
+bool ReadUniformQuad(const uint8_t* data, uint32_t stride, UniformQuad& q) {
+  const auto read = [](const uint8_t* at, auto& value) { std::memcpy(&value, at, sizeof value); };
+  float z0, rhw0;
+  uint32_t diffuse0;
+  read(data + 8, z0);
+  read(data + 12, rhw0);
+  read(data + 16, diffuse0);
+  for (int i = 0; i < 4; ++i) {
+    const uint8_t* v = data + static_cast<size_t>(i) * stride;
+    float x, y, z, rhw, u, t;
+    uint32_t diffuse;
+    read(v, x);
+    read(v + 4, y);
+    read(v + 8, z);
+    read(v + 12, rhw);
+    read(v + 16, diffuse);
+    read(v + 24, u);
+    read(v + 28, t);
+    if (!(z == z0 && rhw == rhw0) || diffuse != diffuse0) return false;
+    q.x[i] = x;
+    q.y[i] = y;
+    q.u[i] = u;
+    q.v[i] = t;
+  }
+  q.z = z0;
+  q.rhw = rhw0;
+  q.color[0] = (diffuse0 >> 16) & 255;
+  q.color[1] = (diffuse0 >> 8) & 255;
+  q.color[2] = diffuse0 & 255;
+  q.color[3] = diffuse0 >> 24;
+  return true;
+}
+
 // DrawScreenVertices but for a sprite's quad, apart so that the quad's path stays short.
 [[gnu::noinline]] void DrawScreenPrimitives(const PixelPipeline& pipeline, PrimitiveType type,
                                             uint32_t primitiveCount, uint32_t fvf, uint32_t stride,
@@ -339,9 +374,11 @@ void DecodeScreenVertex(uint32_t fvf, const uint8_t* p, RasterVertex& r) {
 
 void ReadScreenVertex(const uint8_t* p, RasterVertex& r) { r = ReadScreenLanes(p); }
 
-void DrawScreenVertices(const PixelPipeline& pipeline, PrimitiveType type, uint32_t primitiveCount, uint32_t fvf,
-                        uint32_t stride, const uint8_t* data) {
+void DrawScreenVertices(const PixelPipeline& pipeline, RectanglePlans& plans, PrimitiveType type,
+                        uint32_t primitiveCount, uint32_t fvf, uint32_t stride, const uint8_t* data) {
   if (fvf == kFvfScreenVertex && type == PrimitiveType::TriangleStrip && primitiveCount == 2) {
+    UniformQuad uniform;
+    if (ReadUniformQuad(data, stride, uniform) && DrawUniformRectangle(pipeline, plans, uniform)) return;
     const RasterVertex quad[4] = {ReadScreenLanes(data), ReadScreenLanes(data + stride),
                                   ReadScreenLanes(data + 2 * static_cast<size_t>(stride)),
                                   ReadScreenLanes(data + 3 * static_cast<size_t>(stride))};

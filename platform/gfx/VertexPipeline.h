@@ -47,9 +47,10 @@ inline uint32_t VertexCount(PrimitiveType type, uint32_t primitiveCount) {
   }
 }
 
-// Pre-transformed vertices (a layout with kFvfXyzRhw), in screen space as they are.
-void DrawScreenVertices(const PixelPipeline& pipeline, PrimitiveType type, uint32_t primitiveCount, uint32_t fvf,
-                        uint32_t stride, const uint8_t* data);
+// Pre-transformed vertices (a layout with kFvfXyzRhw), in screen space as they are; the plans are
+// the pipeline's.
+void DrawScreenVertices(const PixelPipeline& pipeline, RectanglePlans& plans, PrimitiveType type,
+                        uint32_t primitiveCount, uint32_t fvf, uint32_t stride, const uint8_t* data);
 // Vertices of a layout with kFvfXyz, through the input's transforms, lighting and viewport.
 void DrawVertices(const VertexInput& input, const PixelPipeline& pipeline, PrimitiveType type, uint32_t primitiveCount,
                   const uint8_t* data);
