@@ -73,6 +73,17 @@ struct PlaneBuilder {
     p.c = a0 + p.ax * (rx - x0) + p.ay * (ry - y0);
     return p;
   }
+  // Build for two attributes at once, one in each lane: the same operations, so the same bits.
+  void BuildPair(__m128d a0, __m128d a1, __m128d a2, __m128d& c, __m128d& ax, __m128d& ay) const {
+    const __m128d d1 = _mm_sub_pd(a1, a0), d2 = _mm_sub_pd(a2, a0), zero = _mm_setzero_pd();
+    const __m128d gx = _mm_sub_pd(_mm_mul_pd(d1, _mm_set1_pd(y20)), _mm_mul_pd(d2, _mm_set1_pd(y10)));
+    const __m128d gy = _mm_sub_pd(_mm_mul_pd(d2, _mm_set1_pd(x10)), _mm_mul_pd(d1, _mm_set1_pd(x20)));
+    const __m128d varies = _mm_or_pd(_mm_cmpneq_pd(d1, zero), _mm_cmpneq_pd(d2, zero));
+    const __m128d d = _mm_set1_pd(det);
+    ax = _mm_or_pd(_mm_and_pd(varies, _mm_div_pd(gx, d)), _mm_andnot_pd(varies, gx));
+    ay = _mm_or_pd(_mm_and_pd(varies, _mm_div_pd(gy, d)), _mm_andnot_pd(varies, gy));
+    c = _mm_add_pd(_mm_add_pd(a0, _mm_mul_pd(ax, _mm_set1_pd(rx - x0))), _mm_mul_pd(ay, _mm_set1_pd(ry - y0)));
+  }
 };
 
 bool NeedsTexture(const PixelPipeline& p) {
@@ -706,12 +717,11 @@ struct FixedPlane {
 // True when both planes times 2^20 have integer coefficients and stay within 2^29 over the area
 // (|dx| <= maxDx, |row| <= maxRow). Then every double operation the generic path does on them,
 // times a texture size up to 4096 and 256, is exact, so integer steps give the same bits. The
-// two planes go in the two lanes of each register.
-bool ExactFixedPlanes(const Plane& pu, const Plane& pv, int64_t maxDx, int64_t maxRow, FixedPlane& u, FixedPlane& v) {
+// planes' coefficients come in the two lanes of each register, u's low.
+bool ExactFixedPlanes(__m128d planeC, __m128d planeAx, __m128d planeAy, int64_t maxDx, int64_t maxRow, FixedPlane& u,
+                      FixedPlane& v) {
   const __m128d scale = _mm_set1_pd(1 << 20), limit = _mm_set1_pd(1 << 29), sign = _mm_set1_pd(-0.0);
-  const __m128d c = _mm_mul_pd(_mm_setr_pd(pu.c, pv.c), scale);
-  const __m128d ax = _mm_mul_pd(_mm_setr_pd(pu.ax, pv.ax), scale);
-  const __m128d ay = _mm_mul_pd(_mm_setr_pd(pu.ay, pv.ay), scale);
+  const __m128d c = _mm_mul_pd(planeC, scale), ax = _mm_mul_pd(planeAx, scale), ay = _mm_mul_pd(planeAy, scale);
   const __m128d absC = _mm_andnot_pd(sign, c), absAx = _mm_andnot_pd(sign, ax), absAy = _mm_andnot_pd(sign, ay);
   // Within the limit (NaN is not) each value converts to a 32-bit integer without overflow, and
   // back to itself when it is one.
@@ -733,15 +743,23 @@ bool ExactFixedPlanes(const Plane& pu, const Plane& pv, int64_t maxDx, int64_t m
 
 // The triangle's texture planes over columns c0..c1 and rows r0..r1 as fixed planes times the
 // texture's width and height: 2^12 steps of 1/256 texel. False where no fixed plane holds them.
-bool ExactTexturePlanes(const PixelPipeline& p, const Setup& s, int c0, int c1, int r0, int r1, FixedPlane& u,
-                        FixedPlane& v) {
-  const int64_t maxDx = std::max(std::abs(c0 - s.rx), std::abs(c1 - s.rx));
-  const int64_t maxRow = std::max(std::abs(r0 - s.ry), std::abs(r1 - s.ry));
+// The planes referenced at pixel (rx, ry), in lanes as ExactFixedPlanes takes them.
+bool ExactTexturePlanes(const PixelPipeline& p, int rx, int ry, __m128d c, __m128d ax, __m128d ay, int c0, int c1,
+                        int r0, int r1, FixedPlane& u, FixedPlane& v) {
+  const int64_t maxDx = std::max(std::abs(c0 - rx), std::abs(c1 - rx));
+  const int64_t maxRow = std::max(std::abs(r0 - ry), std::abs(r1 - ry));
   const int w = p.texture->width, h = p.texture->height;
-  if (w > 4096 || h > 4096 || !ExactFixedPlanes(s.attr[kU], s.attr[kV], maxDx, maxRow, u, v)) return false;
+  if (w > 4096 || h > 4096 || !ExactFixedPlanes(c, ax, ay, maxDx, maxRow, u, v)) return false;
   u = {u.c * w, u.ax * w, u.ay * w};
   v = {v.c * h, v.ax * h, v.ay * h};
   return true;
+}
+
+bool ExactTexturePlanes(const PixelPipeline& p, const Setup& s, int c0, int c1, int r0, int r1, FixedPlane& u,
+                        FixedPlane& v) {
+  const Plane &pu = s.attr[kU], &pv = s.attr[kV];
+  return ExactTexturePlanes(p, s.rx, s.ry, _mm_setr_pd(pu.c, pv.c), _mm_setr_pd(pu.ax, pv.ax),
+                            _mm_setr_pd(pu.ay, pv.ay), c0, c1, r0, r1, u, v);
 }
 
 // What one triangle of a rectangle needs to shade its spans without per-pixel floating point:
@@ -818,7 +836,8 @@ struct CompareMask {
 };
 
 // The fixed plane's value at pixel (0, 0), for setups with different reference pixels.
-int64_t OriginValue(const FixedPlane& f, const Setup& s) { return f.c - f.ax * s.rx - f.ay * s.ry; }
+int64_t OriginValue(const FixedPlane& f, int rx, int ry) { return f.c - f.ax * rx - f.ay * ry; }
+int64_t OriginValue(const FixedPlane& f, const Setup& s) { return OriginValue(f, s.rx, s.ry); }
 
 // Whether the two triangles of a rectangle shade every pixel alike: one depth, one colour and the
 // same texture mapping. Then a row of the rectangle is one span of either.
@@ -1124,14 +1143,29 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   }
 }
 
-// ShadeAffineRows' direct rows in one kernel call when they share one depth and their texels lie
+// Which rows of a rectangle go to the span kernels directly: flat ones, and runs of a texel a
+// pixel along one texture row.
+struct DirectRows {
+  bool flat, texelRun;
+};
+
+DirectRows DirectRowsOf(const AffineSpans& a, const Sampler& sampler, const SpanKernel& kernel) {
+  const bool direct = kernel.usable && a.simple;
+  return {direct && !a.texturing, direct && a.texturing && a.modulateTextureByDiffuse && a.v.ax == 0 &&
+                                      sampler.direct32 && a.u.ax == 1 << 20};
+}
+
+// ShadeAffineRows' direct rows in one kernel call when they share one depth z and their texels lie
 // at one column of successive texture rows (or of one row) inside the texture: what each row's
-// own call would draw. False, with nothing drawn, for others.
-bool ShadeKernelRectangle(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler,
-                          const SpanKernel& kernel, bool flat, bool texelRun, int r0, int r1, int first, int last) {
-  if (!(flat || texelRun) || s.z.ay != 0) return false;
+// own call would draw. The planes are referenced at pixel (rx, ry). False, with nothing drawn,
+// for others.
+bool ShadeKernelRectangle(const PixelPipeline& p, double z, int rx, int ry, const AffineSpans& a,
+                          const Sampler& sampler, const SpanKernel& kernel, DirectRows direct, int r0, int r1,
+                          int first, int last) {
+  const bool texelRun = direct.texelRun;
+  if (!(direct.flat || texelRun)) return false;
   SpanState state = kernel.state;
-  state.depth = static_cast<uint16_t>(QuantizeDepth(s.z.c));  // z + 0 * row is z
+  state.depth = static_cast<uint16_t>(QuantizeDepth(z));
   SpanRect rect;
   rect.color = p.target->Row32(r0) + first;
   rect.colorPitch = p.target->pitch;
@@ -1145,8 +1179,8 @@ bool ShadeKernelRectangle(const PixelPipeline& p, const Setup& s, const AffineSp
     constexpr int64_t kTexel = 1 << 20, kTexelFraction = (1 << 20) - (1 << 12);
     if (a.u.ay != 0 || (a.v.ay != 0 && a.v.ay != kTexel)) return false;
     const int64_t offset = a.filter == Filter::Linear ? -(128 << 12) + (1 << 11) : (1 << 11);
-    const int64_t row = r0 - s.ry;
-    const int64_t tu = a.u.c + a.u.ax * (first - s.rx) + offset, tv = a.v.c + a.v.ay * row + offset;
+    const int64_t row = r0 - ry;
+    const int64_t tu = a.u.c + a.u.ax * (first - rx) + offset, tv = a.v.c + a.v.ay * row + offset;
     const int64_t u0 = tu >> 20, v0 = tv >> 20, v1 = v0 + (a.v.ay != 0 ? rect.rows - 1 : 0);
     // Inside the texture every address mode reads the texel itself.
     if ((a.filter == Filter::Linear && ((tu | tv) & kTexelFraction) != 0) || u0 < 0 ||
@@ -1166,17 +1200,17 @@ void ShadeAffineRows(const PixelPipeline& p, const Setup& s, const AffineSpans& 
                      TriangleSpans& spans, int r0, int r1, int first, int last) {
   if (first > last || (!a.texturing && !a.flatPasses)) return;
   const SpanKernel& kernel = spans.Kernel(p, sampler, a);
-  const bool direct = kernel.usable && a.simple;
-  const bool flat = direct && !a.texturing;
-  const bool texelRun = direct && a.texturing && a.modulateTextureByDiffuse && a.v.ax == 0 && sampler.direct32 &&
-                        a.u.ax == 1 << 20;
+  const DirectRows direct = DirectRowsOf(a, sampler, kernel);
+  const bool flat = direct.flat, texelRun = direct.texelRun;
   // TexelFixed as integer steps, as ShadeSimpleAffineSpan takes them.
   const bool linear = a.filter == Filter::Linear;
   const int64_t offset = linear ? -(128 << 12) + (1 << 11) : (1 << 11);
   constexpr int64_t kTexelFraction = (1 << 20) - (1 << 12);
   const int count = last - first + 1;
   SpanState state = kernel.state;
-  if (ShadeKernelRectangle(p, s, a, sampler, kernel, flat, texelRun, r0, r1, first, last)) return;
+  // z + 0 * row is z.
+  if (s.z.ay == 0 && ShadeKernelRectangle(p, s.z.c, s.rx, s.ry, a, sampler, kernel, direct, r0, r1, first, last))
+    return;
   for (int py = r0; py <= r1; ++py) {
     const uint32_t depth = QuantizeDepth(s.z.c + s.z.ay * (py - s.ry));  // z + 0 * dx is z
     uint32_t* colorRow = p.target->Row32(py) + first;
@@ -1280,6 +1314,53 @@ void RectanglePlans::Reset() { plan_->valid = false; }
 
 namespace {
 
+// Snap for a corner's x and y in two lanes: the same clamps, NaN to the lower bound as there, and
+// the same floor.
+void SnapCorner(const UniformQuad::Corner& corner, int64_t& x, int64_t& y) {
+  __m128d v = _mm_loadu_pd(&corner.x);
+  v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-kMaxCoordinate)), _mm_set1_pd(kMaxCoordinate));
+  const __m128d f = _mm_add_pd(_mm_mul_pd(v, _mm_set1_pd(kSub)), _mm_set1_pd(0.5));
+  const __m128i i = _mm_cvttpd_epi32(f);
+  const __m128i above = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(i), f));
+  const __m128i floor = _mm_add_epi32(i, _mm_shuffle_epi32(above, _MM_SHUFFLE(3, 3, 2, 0)));
+  x = _mm_cvtsi128_si32(floor);
+  y = _mm_cvtsi128_si32(_mm_srli_si128(floor, 4));
+}
+
+// One triangle of a uniform rectangle, the quad's corners a, b and c: its reference pixel and its
+// texture planes as SetUpRectangleTexture builds them, u in the low lanes and v in the high.
+struct TexturePair {
+  int rx, ry;
+  __m128d c, ax, ay;
+};
+
+bool SetUpTexturePair(const PixelPipeline& p, const UniformQuad& q, const int64_t X[4], const int64_t Y[4], int a,
+                      int b, int c, TexturePair& t) {
+  Setup s;
+  bool swapped;
+  int64_t area;
+  if (!OrientCorners(p, X[a], Y[a], X[b], Y[b], X[c], Y[c], s, swapped, area)) return false;
+  if (swapped) std::swap(b, c);
+  const PlaneBuilder pb = MakePlaneBuilder(s, area);
+  t.rx = s.rx;
+  t.ry = s.ry;
+  const auto uv = [&q](int i) { return _mm_loadu_pd(&q.corners[i].u); };
+  pb.BuildPair(uv(a), uv(b), uv(c), t.c, t.ax, t.ay);
+  return true;
+}
+
+// Magnifies for the planes in lanes, by the same products.
+bool MagnifiesPair(const PixelPipeline& p, __m128d ax, __m128d ay) {
+  const __m128d size = _mm_setr_pd(p.texture->width, p.texture->height), sign = _mm_set1_pd(-0.0);
+  const __m128d m = _mm_max_pd(_mm_mul_pd(_mm_andnot_pd(sign, ax), size), _mm_mul_pd(_mm_andnot_pd(sign, ay), size));
+  return std::max(_mm_cvtsd_f64(m), _mm_cvtsd_f64(_mm_unpackhi_pd(m, m))) <= 1.0 + 1e-6;
+}
+
+// SamePlane for fixed planes of two triangles referenced at their own pixels.
+bool SameFixedPlane(const FixedPlane& f, const TexturePair& s, const FixedPlane& g, const TexturePair& t) {
+  return f.ax == g.ax && f.ay == g.ay && OriginValue(f, s.rx, s.ry) == OriginValue(g, t.rx, t.ry);
+}
+
 // The plan for rectangles of the colour, or null where none can be kept: a texture read through
 // its decoded copy, which its next lock replaces.
 const RectanglePlan* PlanFor(const PixelPipeline& p, RectanglePlan& plan, const double color[4]) {
@@ -1302,10 +1383,7 @@ const RectanglePlan* PlanFor(const PixelPipeline& p, RectanglePlan& plan, const 
 bool DrawUniformRectangle(const PixelPipeline& p, RectanglePlans& plans, const UniformQuad& q) {
   if (!g_rectangleFastPath || p.specular || p.fog) return false;
   int64_t X[4], Y[4];
-  for (int i = 0; i < 4; ++i) {
-    X[i] = Snap(q.x[i]);
-    Y[i] = Snap(q.y[i]);
-  }
+  for (int i = 0; i < 4; ++i) SnapCorner(q.corners[i], X[i], Y[i]);
   if (!IsRectangle(X, Y)) return false;
   const RectanglePlan* plan = PlanFor(p, plans.plan(), q.color);
   if (!plan) return false;
@@ -1313,45 +1391,47 @@ bool DrawUniformRectangle(const PixelPipeline& p, RectanglePlans& plans, const U
   RectangleBounds(p, X, Y, c0, c1, r0, r1);
   // The triangles (v0, v1, v2) and (v2, v1, v3) of a rectangle wind alike and share its bounds:
   // either both are drawn or neither.
-  Setup first;
-  int64_t area;
-  bool swapped;
-  if (!OrientCorners(p, X[0], Y[0], X[1], Y[1], X[2], Y[2], first, swapped, area) || c0 > c1 || r0 > r1) return true;
-  const PlaneBuilder pb = MakePlaneBuilder(first, area);
-  // What SetUp builds for constant planes: the corners' values.
-  first.z = {q.z, 0, 0};
-  first.q = {q.rhw, 0, 0};
-  first.perspective = false;
-  first.magnify = true;
-  for (int k = kRed; k <= kAlpha; ++k) first.attr[k] = {q.color[k - kRed], 0, 0};
-  for (int k = kSpecRed; k <= kSpecBlue; ++k) first.attr[k] = {0, 0, 0};
-  first.attr[kU] = first.attr[kV] = {0, 0, 0};
+  TexturePair first;
+  if (!SetUpTexturePair(p, q, X, Y, 0, 1, 2, first) || c0 > c1 || r0 > r1) return true;
   AffineSpans a = plan->spans;
   a.usable = true;
+  bool magnify = true;
   if (a.texturing) {
-    const int b = swapped ? 2 : 1, c = swapped ? 1 : 2;
-    first.attr[kU] = pb.Build(q.u[0], q.u[b], q.u[c]);
-    first.attr[kV] = pb.Build(q.v[0], q.v[b], q.v[c]);
-    first.magnify = Magnifies(p, first.attr[kU], first.attr[kV]);
-    a.filter = first.magnify ? p.magFilter : p.minFilter;
-    if (!ExactTexturePlanes(p, first, c0, c1, r0, r1, a.u, a.v)) return false;
-    Setup second;
-    if (!OrientCorners(p, X[2], Y[2], X[1], Y[1], X[3], Y[3], second, swapped, area)) return false;
-    const PlaneBuilder pb2 = MakePlaneBuilder(second, area);
-    const int e = swapped ? 3 : 1, f = swapped ? 1 : 3;
-    second.attr[kU] = pb2.Build(q.u[2], q.u[e], q.u[f]);
-    second.attr[kV] = pb2.Build(q.v[2], q.v[e], q.v[f]);
+    if (!ExactTexturePlanes(p, first.rx, first.ry, first.c, first.ax, first.ay, c0, c1, r0, r1, a.u, a.v))
+      return false;
+    // Exact planes hold no NaN, where Magnifies' maximum would depend on the order.
+    magnify = MagnifiesPair(p, first.ax, first.ay);
+    a.filter = magnify ? p.magFilter : p.minFilter;
     // SameUniformSpans but for the filter: fixed planes with the same steps have the same
     // gradients, and so the same filter.
+    TexturePair second;
     FixedPlane u, v;
-    if (!ExactTexturePlanes(p, second, c0, c1, r0, r1, u, v) || !SamePlane(first, a.u, second, u) ||
-        !SamePlane(first, a.v, second, v))
+    if (!SetUpTexturePair(p, q, X, Y, 2, 1, 3, second) ||
+        !ExactTexturePlanes(p, second.rx, second.ry, second.c, second.ax, second.ay, c0, c1, r0, r1, u, v) ||
+        !SameFixedPlane(a.u, first, u, second) || !SameFixedPlane(a.v, first, v, second))
       return false;
   }
+  // ShadeAffineRows' steps, with what the plan holds.
+  if (!a.texturing && !a.flatPasses) return true;
+  const DirectRows direct = DirectRowsOf(a, plan->sampler, plan->kernel);
+  if (ShadeKernelRectangle(p, q.z, first.rx, first.ry, a, plan->sampler, plan->kernel, direct, r0, r1, c0, c1))
+    return true;
+  // What SetUp builds for constant planes: the corners' values.
+  Setup s;
+  s.rx = first.rx;
+  s.ry = first.ry;
+  s.z = {q.z, 0, 0};
+  s.q = {q.rhw, 0, 0};
+  s.perspective = false;
+  s.magnify = magnify;
+  for (int k = kRed; k <= kAlpha; ++k) s.attr[k] = {q.color[k - kRed], 0, 0};
+  for (int k = kSpecRed; k <= kSpecBlue; ++k) s.attr[k] = {0, 0, 0};
+  const auto lane = [](__m128d x, int i) { return _mm_cvtsd_f64(i ? _mm_unpackhi_pd(x, x) : x); };
+  for (int i = 0; i < 2; ++i) s.attr[kU + i] = {lane(first.c, i), lane(first.ax, i), lane(first.ay, i)};
   TriangleSpans spans;
   spans.kernel = plan->kernel;
   spans.kernelPlanned = true;
-  ShadeAffineRows(p, first, a, plan->sampler, spans, r0, r1, c0, c1);
+  ShadeAffineRows(p, s, a, plan->sampler, spans, r0, r1, c0, c1);
   return true;
 }
 

@@ -61,7 +61,10 @@ void DrawStripQuad(const PixelPipeline& pipeline, const RasterVertex v[4]);
 // The corners of a strip of two triangles (v0, v1, v2, v3 as DrawStripQuad takes them) that share
 // one depth, rhw and diffuse colour: the screen vertices of sprites, tiles and fades.
 struct UniformQuad {
-  double x[4], y[4], u[4], v[4];
+  struct Corner {
+    double x, y, u, v;
+  };
+  Corner corners[4];
   double z = 0, rhw = 1;
   double color[4] = {255, 255, 255, 255};  // r, g, b, a in 0..255
 };

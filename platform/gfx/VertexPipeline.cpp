@@ -316,10 +316,7 @@ bool ReadUniformQuad(const uint8_t* data, uint32_t stride, UniformQuad& q) {
     read(v + 24, u);
     read(v + 28, t);
     if (!(z == z0 && rhw == rhw0) || diffuse != diffuse0) return false;
-    q.x[i] = x;
-    q.y[i] = y;
-    q.u[i] = u;
-    q.v[i] = t;
+    q.corners[i] = {x, y, u, t};
   }
   q.z = z0;
   q.rhw = rhw0;
