@@ -1349,6 +1349,33 @@ bool SetUpTexturePair(const PixelPipeline& p, const UniformQuad& q, const int64_
   return true;
 }
 
+// Whether the texture follows the rectangle's edges: u alike at the corners of a column and v at
+// those of a row. Then in either triangle each gradient is one product of the same corner
+// difference and side, up to sign, over the same det, the other product being an exact zero:
+// both triangles get the same gradients, bit for bit but for the sign of a zero.
+bool TextureFollowsEdges(const UniformQuad& q, const int64_t X[4]) {
+  const auto uv = [&q](int i) { return _mm_loadu_pd(&q.corners[i].u); };
+  // Lanes u and v alike along the edges v0-v2 and v1-v3, and along v0-v1 and v2-v3. In a
+  // rectangle the first pair are columns when v0 and v2 share x, the second pair else.
+  const int across = _mm_movemask_pd(_mm_and_pd(_mm_cmpeq_pd(uv(0), uv(2)), _mm_cmpeq_pd(uv(1), uv(3))));
+  const int along = _mm_movemask_pd(_mm_and_pd(_mm_cmpeq_pd(uv(0), uv(1)), _mm_cmpeq_pd(uv(2), uv(3))));
+  return X[0] == X[2] ? (across & 1) && (along & 2) : (along & 1) && (across & 2);
+}
+
+// SetUpTexturePair for the second triangle (v2, v1, v3) when its gradients are the first's: its
+// first corner stays first, so only the reference pixel and the constants differ.
+TexturePair SecondWithGradients(const UniformQuad& q, const int64_t X[4], const int64_t Y[4], const TexturePair& first) {
+  TexturePair t;
+  t.rx = static_cast<int>(FloorPixel(X[2]));
+  t.ry = static_cast<int>(FloorPixel(Y[2]));
+  t.ax = first.ax;
+  t.ay = first.ay;
+  const double x0 = static_cast<double>(X[2]) / kSub, y0 = static_cast<double>(Y[2]) / kSub;
+  t.c = _mm_add_pd(_mm_add_pd(_mm_loadu_pd(&q.corners[2].u), _mm_mul_pd(t.ax, _mm_set1_pd(t.rx - x0))),
+                   _mm_mul_pd(t.ay, _mm_set1_pd(t.ry - y0)));
+  return t;
+}
+
 // Magnifies for the planes in lanes, by the same products.
 bool MagnifiesPair(const PixelPipeline& p, __m128d ax, __m128d ay) {
   const __m128d size = _mm_setr_pd(p.texture->width, p.texture->height), sign = _mm_set1_pd(-0.0);
@@ -1405,9 +1432,12 @@ bool DrawUniformRectangle(const PixelPipeline& p, RectanglePlans& plans, const U
     // SameUniformSpans but for the filter: fixed planes with the same steps have the same
     // gradients, and so the same filter.
     TexturePair second;
+    if (TextureFollowsEdges(q, X))
+      second = SecondWithGradients(q, X, Y, first);
+    else if (!SetUpTexturePair(p, q, X, Y, 2, 1, 3, second))
+      return false;
     FixedPlane u, v;
-    if (!SetUpTexturePair(p, q, X, Y, 2, 1, 3, second) ||
-        !ExactTexturePlanes(p, second.rx, second.ry, second.c, second.ax, second.ay, c0, c1, r0, r1, u, v) ||
+    if (!ExactTexturePlanes(p, second.rx, second.ry, second.c, second.ax, second.ay, c0, c1, r0, r1, u, v) ||
         !SameFixedPlane(a.u, first, u, second) || !SameFixedPlane(a.v, first, v, second))
       return false;
   }
