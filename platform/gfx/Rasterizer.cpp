@@ -1376,6 +1376,29 @@ TexturePair SecondWithGradients(const UniformQuad& q, const int64_t X[4], const 
   return t;
 }
 
+// ExactTexturePlanes and SameFixedPlane for triangle t with the gradients of fixed planes u and v
+// found exact from reference pixel (rx, ry): only t's constants are new, and each must be its
+// plane's value at t's reference pixel. The value, in steps of 2^-20, is an integer, and exact in
+// a double wherever it is small enough to pass.
+bool SameConstants(const PixelPipeline& p, const TexturePair& t, const FixedPlane& u, const FixedPlane& v, int rx,
+                   int ry, int c0, int c1, int r0, int r1) {
+  const int64_t dx = t.rx - rx, dy = t.ry - ry;
+  const __m128d expected =
+      _mm_div_pd(_mm_setr_pd(static_cast<double>(u.c + u.ax * dx + u.ay * dy),
+                             static_cast<double>(v.c + v.ax * dx + v.ay * dy)),
+                 _mm_setr_pd(p.texture->width, p.texture->height));
+  const int64_t maxDx = std::max(std::abs(c0 - t.rx), std::abs(c1 - t.rx));
+  const int64_t maxRow = std::max(std::abs(r0 - t.ry), std::abs(r1 - t.ry));
+  // ExactFixedPlanes' reach, which also keeps the constant within the limit.
+  const __m128d scale = _mm_set1_pd(1 << 20), sign = _mm_set1_pd(-0.0);
+  const __m128d c = _mm_mul_pd(t.c, scale);
+  const __m128d absAx = _mm_andnot_pd(sign, _mm_mul_pd(t.ax, scale)), absAy = _mm_andnot_pd(sign, _mm_mul_pd(t.ay, scale));
+  const __m128d reach =
+      _mm_add_pd(_mm_add_pd(_mm_andnot_pd(sign, c), _mm_mul_pd(absAy, _mm_set1_pd(static_cast<double>(maxRow)))),
+                 _mm_mul_pd(absAx, _mm_set1_pd(static_cast<double>(maxDx))));
+  return _mm_movemask_pd(_mm_and_pd(_mm_cmpeq_pd(c, expected), _mm_cmple_pd(reach, _mm_set1_pd(1 << 29)))) == 3;
+}
+
 // Magnifies for the planes in lanes, by the same products.
 bool MagnifiesPair(const PixelPipeline& p, __m128d ax, __m128d ay) {
   const __m128d size = _mm_setr_pd(p.texture->width, p.texture->height), sign = _mm_set1_pd(-0.0);
@@ -1431,15 +1454,17 @@ bool DrawUniformRectangle(const PixelPipeline& p, RectanglePlans& plans, const U
     a.filter = magnify ? p.magFilter : p.minFilter;
     // SameUniformSpans but for the filter: fixed planes with the same steps have the same
     // gradients, and so the same filter.
-    TexturePair second;
-    if (TextureFollowsEdges(q, X))
-      second = SecondWithGradients(q, X, Y, first);
-    else if (!SetUpTexturePair(p, q, X, Y, 2, 1, 3, second))
-      return false;
-    FixedPlane u, v;
-    if (!ExactTexturePlanes(p, second.rx, second.ry, second.c, second.ax, second.ay, c0, c1, r0, r1, u, v) ||
-        !SameFixedPlane(a.u, first, u, second) || !SameFixedPlane(a.v, first, v, second))
-      return false;
+    if (TextureFollowsEdges(q, X)) {
+      if (!SameConstants(p, SecondWithGradients(q, X, Y, first), a.u, a.v, first.rx, first.ry, c0, c1, r0, r1))
+        return false;
+    } else {
+      TexturePair second;
+      FixedPlane u, v;
+      if (!SetUpTexturePair(p, q, X, Y, 2, 1, 3, second) ||
+          !ExactTexturePlanes(p, second.rx, second.ry, second.c, second.ax, second.ay, c0, c1, r0, r1, u, v) ||
+          !SameFixedPlane(a.u, first, u, second) || !SameFixedPlane(a.v, first, v, second))
+        return false;
+    }
   }
   // ShadeAffineRows' steps, with what the plan holds.
   if (!a.texturing && !a.flatPasses) return true;
