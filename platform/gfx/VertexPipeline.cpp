@@ -298,32 +298,30 @@ void TriangleIndices(PrimitiveType type, uint32_t i, uint32_t out[3]) {
 // The four screen vertices of a strip when they share depth, rhw and diffuse colour. Floats to
 // doubles and bytes to doubles are exact, so the values are those ReadScreenLanes gives.
 bool ReadUniformQuad(const uint8_t* data, uint32_t stride, UniformQuad& q) {
-  const auto read = [](const uint8_t* at, auto& value) { std::memcpy(&value, at, sizeof value); };
-  float z0, rhw0;
-  uint32_t diffuse0;
-  read(data + 8, z0);
-  read(data + 12, rhw0);
-  read(data + 16, diffuse0);
+  // z, rhw, diffuse and specular of the first vertex; depths compare as floats, colours as bits.
+  const __m128i shared = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 8));
   for (int i = 0; i < 4; ++i) {
     const uint8_t* v = data + static_cast<size_t>(i) * stride;
-    float x, y, z, rhw, u, t;
-    uint32_t diffuse;
-    read(v, x);
-    read(v + 4, y);
-    read(v + 8, z);
-    read(v + 12, rhw);
-    read(v + 16, diffuse);
-    read(v + 24, u);
-    read(v + 28, t);
-    if (!(z == z0 && rhw == rhw0) || diffuse != diffuse0) return false;
-    q.corners[i] = {x, y, u, t};
+    const __m128i middle = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 8));
+    const int depths = _mm_movemask_ps(_mm_cmpeq_ps(_mm_castsi128_ps(middle), _mm_castsi128_ps(shared)));
+    const int colors = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(middle, shared)));
+    if ((depths & 3) != 3 || (colors & 4) == 0) return false;
+    UniformQuad::Corner& corner = q.corners[i];
+    _mm_storeu_pd(&corner.x, _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)))));
+    _mm_storeu_pd(&corner.u,
+                  _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + 24)))));
   }
-  q.z = z0;
-  q.rhw = rhw0;
-  q.color[0] = (diffuse0 >> 16) & 255;
-  q.color[1] = (diffuse0 >> 8) & 255;
-  q.color[2] = diffuse0 & 255;
-  q.color[3] = diffuse0 >> 24;
+  float z, rhw;
+  uint32_t diffuse;
+  std::memcpy(&z, data + 8, sizeof z);
+  std::memcpy(&rhw, data + 12, sizeof rhw);
+  std::memcpy(&diffuse, data + 16, sizeof diffuse);
+  q.z = z;
+  q.rhw = rhw;
+  q.color[0] = (diffuse >> 16) & 255;
+  q.color[1] = (diffuse >> 8) & 255;
+  q.color[2] = diffuse & 255;
+  q.color[3] = diffuse >> 24;
   return true;
 }
 
