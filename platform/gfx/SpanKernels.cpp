@@ -376,11 +376,30 @@ template <Shape kShape>
   RowAvx2<kShape>(Avx2Constants(s), color, depth, texels, count);
 }
 
+// Rows of kSteps whole steps, unrolled: the cells of tiles and glyphs, 16 and 32 pixels wide,
+// too short to prefetch for.
+template <Shape kShape, int kSteps>
+[[gnu::target("avx2")]] inline void FixedRowsAvx2(const Avx2Constants& k, const SpanRect& r) {
+  uint32_t* color = r.color;
+  uint16_t* depth = r.depth;
+  const uint32_t* texels = r.texels;
+  for (int y = 0; y < r.rows; ++y) {
+    for (int i = 0; i < 8 * kSteps; i += 8)
+      Step8<kShape>(k, color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr);
+    color = Advance(color, r.colorPitch);
+    if constexpr (kShape.depth()) depth = Advance(depth, r.depthPitch);
+    if constexpr (kShape.texels()) texels = Advance(texels, r.texelPitch);
+  }
+}
+
 // The whole steps of every row first, then the tails: the loop over the rows of whole steps calls
 // nothing, so the constants stay in registers.
 template <Shape kShape>
 [[gnu::target("avx2")]] void RectAvx2(const SpanState& s, const SpanRect& r) {
   const Avx2Constants k(s);
+  static_assert(32 < kPrefetchAhead);
+  if (r.count == 16) return FixedRowsAvx2<kShape, 2>(k, r);
+  if (r.count == 32) return FixedRowsAvx2<kShape, 4>(k, r);
   const int steps = r.count / 8 * 8;
   uint32_t* color = r.color;
   uint16_t* depth = r.depth;

@@ -387,7 +387,8 @@ class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<Sta
       const float x = static_cast<float>(pick(840) - 20) + positions[pick(6)];
       const float y = static_cast<float>(pick(640) - 20) + positions[pick(6)];
       // Some wide rectangles for long spans.
-      const float w = static_cast<float>(1 + pick(pick(8) == 0 ? 300 : 40)), h = static_cast<float>(1 + pick(40));
+      float w = static_cast<float>(1 + pick(pick(8) == 0 ? 300 : 40)), h = static_cast<float>(1 + pick(40));
+      if (pick(6) == 0) w = pick(2) == 0 ? 16.0f : 32.0f;  // the cells of tiles and glyphs
       const float su = steps[pick(8)] / static_cast<float>(tw), sv = steps[pick(8)] / static_cast<float>(th);
       float u0 = static_cast<float>(pick(2 * tw) - tw) / static_cast<float>(tw);
       float v0 = static_cast<float>(pick(2 * th) - th) / static_cast<float>(th);
