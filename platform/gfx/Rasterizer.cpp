@@ -138,7 +138,7 @@ bool Orient(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex&
 }
 
 // The planes' builder for an oriented triangle, which also sets the reference pixel.
-PlaneBuilder MakePlaneBuilder(Setup& s, int64_t area) {
+[[gnu::always_inline]] inline PlaneBuilder MakePlaneBuilder(Setup& s, int64_t area) {
   PlaneBuilder pb;
   pb.x0 = static_cast<double>(s.X[0]) / kSub;
   pb.y0 = static_cast<double>(s.Y[0]) / kSub;
@@ -718,7 +718,7 @@ struct FixedPlane {
 // (|dx| <= maxDx, |row| <= maxRow). Then every double operation the generic path does on them,
 // times a texture size up to 4096 and 256, is exact, so integer steps give the same bits. The
 // planes' coefficients come in the two lanes of each register, u's low.
-bool ExactFixedPlanes(__m128d planeC, __m128d planeAx, __m128d planeAy, int64_t maxDx, int64_t maxRow, FixedPlane& u,
+[[gnu::always_inline]] inline bool ExactFixedPlanes(__m128d planeC, __m128d planeAx, __m128d planeAy, int64_t maxDx, int64_t maxRow, FixedPlane& u,
                       FixedPlane& v) {
   const __m128d scale = _mm_set1_pd(1 << 20), limit = _mm_set1_pd(1 << 29), sign = _mm_set1_pd(-0.0);
   const __m128d c = _mm_mul_pd(planeC, scale), ax = _mm_mul_pd(planeAx, scale), ay = _mm_mul_pd(planeAy, scale);
@@ -744,7 +744,7 @@ bool ExactFixedPlanes(__m128d planeC, __m128d planeAx, __m128d planeAy, int64_t 
 // The triangle's texture planes over columns c0..c1 and rows r0..r1 as fixed planes times the
 // texture's width and height: 2^12 steps of 1/256 texel. False where no fixed plane holds them.
 // The planes referenced at pixel (rx, ry), in lanes as ExactFixedPlanes takes them.
-bool ExactTexturePlanes(const PixelPipeline& p, int rx, int ry, __m128d c, __m128d ax, __m128d ay, int c0, int c1,
+[[gnu::always_inline]] inline bool ExactTexturePlanes(const PixelPipeline& p, int rx, int ry, __m128d c, __m128d ax, __m128d ay, int c0, int c1,
                         int r0, int r1, FixedPlane& u, FixedPlane& v) {
   const int64_t maxDx = std::max(std::abs(c0 - rx), std::abs(c1 - rx));
   const int64_t maxRow = std::max(std::abs(r0 - ry), std::abs(r1 - ry));
@@ -1149,7 +1149,7 @@ struct DirectRows {
   bool flat, texelRun;
 };
 
-DirectRows DirectRowsOf(const AffineSpans& a, const Sampler& sampler, const SpanKernel& kernel) {
+[[gnu::always_inline]] inline DirectRows DirectRowsOf(const AffineSpans& a, const Sampler& sampler, const SpanKernel& kernel) {
   const bool direct = kernel.usable && a.simple;
   return {direct && !a.texturing, direct && a.texturing && a.modulateTextureByDiffuse && a.v.ax == 0 &&
                                       sampler.direct32 && a.u.ax == 1 << 20};
@@ -1159,7 +1159,7 @@ DirectRows DirectRowsOf(const AffineSpans& a, const Sampler& sampler, const Span
 // at one column of successive texture rows (or of one row) inside the texture: what each row's
 // own call would draw. The planes are referenced at pixel (rx, ry). False, with nothing drawn,
 // for others.
-bool ShadeKernelRectangle(const PixelPipeline& p, double z, int rx, int ry, const AffineSpans& a,
+[[gnu::always_inline]] inline bool ShadeKernelRectangle(const PixelPipeline& p, double z, int rx, int ry, const AffineSpans& a,
                           const Sampler& sampler, const SpanKernel& kernel, DirectRows direct, int r0, int r1,
                           int first, int last) {
   const bool texelRun = direct.texelRun;
@@ -1271,7 +1271,7 @@ bool ShadeTexelColumnSpan(const PixelPipeline& p, const Setup& s, const AffineSp
 
 // Whether the snapped corners of a strip quad make an axis-aligned rectangle: v1 and v2 opposite
 // corners, v0 and v3 the other two.
-bool IsRectangle(const int64_t X[4], const int64_t Y[4]) {
+[[gnu::always_inline]] inline bool IsRectangle(const int64_t X[4], const int64_t Y[4]) {
   return X[1] != X[2] && Y[1] != Y[2] &&
          ((X[0] == X[1] && Y[0] == Y[2] && X[3] == X[2] && Y[3] == Y[1]) ||
           (X[0] == X[2] && Y[0] == Y[1] && X[3] == X[1] && Y[3] == Y[2]));
@@ -1279,7 +1279,7 @@ bool IsRectangle(const int64_t X[4], const int64_t Y[4]) {
 
 // The pixels a rectangle covers inside the clip, columns c0..c1 and rows r0..r1: those whose
 // centres the top-left rule gives it.
-void RectangleBounds(const PixelPipeline& p, const int64_t X[4], const int64_t Y[4], int& c0, int& c1, int& r0,
+[[gnu::always_inline]] inline void RectangleBounds(const PixelPipeline& p, const int64_t X[4], const int64_t Y[4], int& c0, int& c1, int& r0,
                      int& r1) {
   const int64_t left = std::min(X[1], X[2]), right = std::max(X[1], X[2]);
   const int64_t top = std::min(Y[1], Y[2]), bottom = std::max(Y[1], Y[2]);
@@ -1334,7 +1334,7 @@ struct TexturePair {
   __m128d c, ax, ay;
 };
 
-bool SetUpTexturePair(const PixelPipeline& p, const UniformQuad& q, const int64_t X[4], const int64_t Y[4], int a,
+[[gnu::always_inline]] inline bool SetUpTexturePair(const PixelPipeline& p, const UniformQuad& q, const int64_t X[4], const int64_t Y[4], int a,
                       int b, int c, TexturePair& t) {
   Setup s;
   bool swapped;
