@@ -376,14 +376,17 @@ template <Shape kShape>
   RowAvx2<kShape>(Avx2Constants(s), color, depth, texels, count);
 }
 
-// Rows of kSteps whole steps, unrolled: the cells of tiles and glyphs, 16 and 32 pixels wide,
-// too short to prefetch for.
+// Rows of kSteps whole steps, unrolled: the cells of tiles and glyphs, 16 and 32 pixels wide.
+// Cells go across the screen in rows, so the target and depth just right of each row are most
+// likely the next cell's: asked for while this one is drawn.
 template <Shape kShape, int kSteps>
 [[gnu::target("avx2")]] inline void FixedRowsAvx2(const Avx2Constants& k, const SpanRect& r) {
   uint32_t* color = r.color;
   uint16_t* depth = r.depth;
   const uint32_t* texels = r.texels;
   for (int y = 0; y < r.rows; ++y) {
+    __builtin_prefetch(color + 8 * kSteps, 1);
+    if constexpr (kShape.depth()) __builtin_prefetch(depth + 8 * kSteps, 1);
     for (int i = 0; i < 8 * kSteps; i += 8)
       Step8<kShape>(k, color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr);
     color = Advance(color, r.colorPitch);
