@@ -1304,7 +1304,8 @@ struct RectanglePlan {
   bool valid = false;
   double color[4] = {};
   Sampler sampler;
-  AffineSpans spans;  // all but the texture steps, the filter and whether usable
+  // Usable, the texture steps and the filter being the last rectangle's: each sets its own.
+  AffineSpans spans;
   SpanKernel kernel;
 };
 
@@ -1413,7 +1414,7 @@ bool SameFixedPlane(const FixedPlane& f, const TexturePair& s, const FixedPlane&
 
 // The plan for rectangles of the colour, or null where none can be kept: a texture read through
 // its decoded copy, which its next lock replaces.
-const RectanglePlan* PlanFor(const PixelPipeline& p, RectanglePlan& plan, const double color[4]) {
+RectanglePlan* PlanFor(const PixelPipeline& p, RectanglePlan& plan, const double color[4]) {
   if (plan.valid && plan.color[0] == color[0] && plan.color[1] == color[1] && plan.color[2] == color[2] &&
       plan.color[3] == color[3])
     return &plan;
@@ -1423,6 +1424,7 @@ const RectanglePlan* PlanFor(const PixelPipeline& p, RectanglePlan& plan, const 
   std::copy(color, color + 4, plan.color);
   plan.sampler = sampler;
   plan.spans = PlanConstantColor(p, color, true);
+  plan.spans.usable = true;
   plan.kernel = PlanSpanKernel(p, sampler, plan.spans);
   plan.valid = true;
   return &plan;
@@ -1435,7 +1437,7 @@ bool DrawUniformRectangle(const PixelPipeline& p, RectanglePlans& plans, const U
   int64_t X[4], Y[4];
   for (int i = 0; i < 4; ++i) SnapCorner(q.corners[i], X[i], Y[i]);
   if (!IsRectangle(X, Y)) return false;
-  const RectanglePlan* plan = PlanFor(p, plans.plan(), q.color);
+  RectanglePlan* plan = PlanFor(p, plans.plan(), q.color);
   if (!plan) return false;
   int c0, c1, r0, r1;
   RectangleBounds(p, X, Y, c0, c1, r0, r1);
@@ -1443,8 +1445,7 @@ bool DrawUniformRectangle(const PixelPipeline& p, RectanglePlans& plans, const U
   // either both are drawn or neither.
   TexturePair first;
   if (!SetUpTexturePair(p, q, X, Y, 0, 1, 2, first) || c0 > c1 || r0 > r1) return true;
-  AffineSpans a = plan->spans;
-  a.usable = true;
+  AffineSpans& a = plan->spans;
   bool magnify = true;
   if (a.texturing) {
     if (!ExactTexturePlanes(p, first.rx, first.ry, first.c, first.ax, first.ay, c0, c1, r0, r1, a.u, a.v))
