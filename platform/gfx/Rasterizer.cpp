@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -58,8 +59,24 @@ struct Setup {
   Plane attr[kAttributeCount];
 };
 
+// 2^-k for n = 2^k, else 0: then x times it is x / n rounded once, as the division gives, without
+// the division's latency.
+inline double PowerOfTwoReciprocal(int64_t n) {
+  if (n <= 0 || (n & (n - 1)) != 0) return 0;
+  const uint64_t exponent = 1023 - static_cast<uint64_t>(std::countr_zero(static_cast<uint64_t>(n)));
+  return std::bit_cast<double>(exponent << 52);
+}
+
+// x / d in both lanes, by the reciprocals where they are PowerOfTwoReciprocal's.
+inline __m128d Divide(__m128d x, __m128d d, __m128d reciprocal) {
+  const __m128d exact = _mm_cmpneq_pd(reciprocal, _mm_setzero_pd());
+  if (_mm_movemask_pd(exact) == 3) return _mm_mul_pd(x, reciprocal);
+  return _mm_div_pd(x, d);
+}
+
 struct PlaneBuilder {
   double x0, y0, x10, y10, x20, y20, det, rx, ry;
+  double detReciprocal;  // PowerOfTwoReciprocal of det
   Plane Build(double a0, double a1, double a2) const {
     const double d1 = a1 - a0, d2 = a2 - a0;
     Plane p;
@@ -80,8 +97,9 @@ struct PlaneBuilder {
     const __m128d gy = _mm_sub_pd(_mm_mul_pd(d2, _mm_set1_pd(x10)), _mm_mul_pd(d1, _mm_set1_pd(x20)));
     const __m128d varies = _mm_or_pd(_mm_cmpneq_pd(d1, zero), _mm_cmpneq_pd(d2, zero));
     const __m128d d = _mm_set1_pd(det);
-    ax = _mm_or_pd(_mm_and_pd(varies, _mm_div_pd(gx, d)), _mm_andnot_pd(varies, gx));
-    ay = _mm_or_pd(_mm_and_pd(varies, _mm_div_pd(gy, d)), _mm_andnot_pd(varies, gy));
+    const __m128d reciprocal = _mm_set1_pd(detReciprocal);
+    ax = _mm_or_pd(_mm_and_pd(varies, Divide(gx, d, reciprocal)), _mm_andnot_pd(varies, gx));
+    ay = _mm_or_pd(_mm_and_pd(varies, Divide(gy, d, reciprocal)), _mm_andnot_pd(varies, gy));
     c = _mm_add_pd(_mm_add_pd(a0, _mm_mul_pd(ax, _mm_set1_pd(rx - x0))), _mm_mul_pd(ay, _mm_set1_pd(ry - y0)));
   }
 };
@@ -147,6 +165,7 @@ bool Orient(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex&
   pb.x20 = static_cast<double>(s.X[2] - s.X[0]) / kSub;
   pb.y20 = static_cast<double>(s.Y[2] - s.Y[0]) / kSub;
   pb.det = static_cast<double>(area) / (kSub * kSub);
+  pb.detReciprocal = PowerOfTwoReciprocal(area) * (kSub * kSub);
   s.rx = static_cast<int>(FloorPixel(s.X[0]));  // floor(x0), x0 being X[0] / kSub exactly
   s.ry = static_cast<int>(FloorPixel(s.Y[0]));
   pb.rx = s.rx;
@@ -1384,10 +1403,10 @@ TexturePair SecondWithGradients(const UniformQuad& q, const int64_t X[4], const 
 bool SameConstants(const PixelPipeline& p, const TexturePair& t, const FixedPlane& u, const FixedPlane& v, int rx,
                    int ry, int c0, int c1, int r0, int r1) {
   const int64_t dx = t.rx - rx, dy = t.ry - ry;
-  const __m128d expected =
-      _mm_div_pd(_mm_setr_pd(static_cast<double>(u.c + u.ax * dx + u.ay * dy),
-                             static_cast<double>(v.c + v.ax * dx + v.ay * dy)),
-                 _mm_setr_pd(p.texture->width, p.texture->height));
+  const int w = p.texture->width, h = p.texture->height;
+  const __m128d expected = Divide(_mm_setr_pd(static_cast<double>(u.c + u.ax * dx + u.ay * dy),
+                                              static_cast<double>(v.c + v.ax * dx + v.ay * dy)),
+                                  _mm_setr_pd(w, h), _mm_setr_pd(PowerOfTwoReciprocal(w), PowerOfTwoReciprocal(h)));
   const int64_t maxDx = std::max(std::abs(c0 - t.rx), std::abs(c1 - t.rx));
   const int64_t maxRow = std::max(std::abs(r0 - t.ry), std::abs(r1 - t.ry));
   // ExactFixedPlanes' reach, which also keeps the constant within the limit.
