@@ -387,6 +387,7 @@ template <Shape kShape, int kSteps>
   for (int y = 0; y < r.rows; ++y) {
     __builtin_prefetch(color + 8 * kSteps, 1);
     if constexpr (kShape.depth()) __builtin_prefetch(depth + 8 * kSteps, 1);
+#pragma GCC unroll 4
     for (int i = 0; i < 8 * kSteps; i += 8)
       Step8<kShape>(k, color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr);
     color = Advance(color, r.colorPitch);
