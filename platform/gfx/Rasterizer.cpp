@@ -1321,7 +1321,7 @@ void DrawSetUp(const PixelPipeline& p, const Setup& s) {
 // The colour's rectangle spans under the pipeline the plan was made for, and what they read.
 struct RectanglePlan {
   bool valid = false;
-  double color[4] = {};
+  uint32_t diffuse = 0;
   Sampler sampler;
   // Usable, the texture steps and the filter being the last rectangle's: each sets its own.
   AffineSpans spans;
@@ -1333,6 +1333,14 @@ RectanglePlans::~RectanglePlans() = default;
 void RectanglePlans::Reset() { plan_->valid = false; }
 
 namespace {
+
+// An ARGB colour as the rasteriser's r, g, b and a in 0..255.
+void ColorOf(uint32_t argb, double color[4]) {
+  color[0] = (argb >> 16) & 255;
+  color[1] = (argb >> 8) & 255;
+  color[2] = argb & 255;
+  color[3] = argb >> 24;
+}
 
 // Snap for a corner's x and y in two lanes: the same clamps, NaN to the lower bound as there, and
 // the same floor.
@@ -1433,14 +1441,14 @@ bool SameFixedPlane(const FixedPlane& f, const TexturePair& s, const FixedPlane&
 
 // The plan for rectangles of the colour, or null where none can be kept: a texture read through
 // its decoded copy, which its next lock replaces.
-RectanglePlan* PlanFor(const PixelPipeline& p, RectanglePlan& plan, const double color[4]) {
-  if (plan.valid && plan.color[0] == color[0] && plan.color[1] == color[1] && plan.color[2] == color[2] &&
-      plan.color[3] == color[3])
-    return &plan;
+RectanglePlan* PlanFor(const PixelPipeline& p, RectanglePlan& plan, uint32_t diffuse) {
+  if (plan.valid && plan.diffuse == diffuse) return &plan;
   plan.valid = false;
   const Sampler sampler = MakeRowSampler(p);
   if (sampler.texture != p.texture) return nullptr;
-  std::copy(color, color + 4, plan.color);
+  plan.diffuse = diffuse;
+  double color[4];
+  ColorOf(diffuse, color);
   plan.sampler = sampler;
   plan.spans = PlanConstantColor(p, color, true);
   plan.spans.usable = true;
@@ -1456,7 +1464,7 @@ bool DrawUniformRectangle(const PixelPipeline& p, RectanglePlans& plans, const U
   int64_t X[4], Y[4];
   for (int i = 0; i < 4; ++i) SnapCorner(q.corners[i], X[i], Y[i]);
   if (!IsRectangle(X, Y)) return false;
-  RectanglePlan* plan = PlanFor(p, plans.plan(), q.color);
+  RectanglePlan* plan = PlanFor(p, plans.plan(), q.diffuse);
   if (!plan) return false;
   int c0, c1, r0, r1;
   RectangleBounds(p, X, Y, c0, c1, r0, r1);
@@ -1499,7 +1507,9 @@ bool DrawUniformRectangle(const PixelPipeline& p, RectanglePlans& plans, const U
   s.q = {q.rhw, 0, 0};
   s.perspective = false;
   s.magnify = magnify;
-  for (int k = kRed; k <= kAlpha; ++k) s.attr[k] = {q.color[k - kRed], 0, 0};
+  double color[4];
+  ColorOf(q.diffuse, color);
+  for (int k = kRed; k <= kAlpha; ++k) s.attr[k] = {color[k - kRed], 0, 0};
   for (int k = kSpecRed; k <= kSpecBlue; ++k) s.attr[k] = {0, 0, 0};
   const auto lane = [](__m128d x, int i) { return _mm_cvtsd_f64(i ? _mm_unpackhi_pd(x, x) : x); };
   for (int i = 0; i < 2; ++i) s.attr[kU + i] = {lane(first.c, i), lane(first.ax, i), lane(first.ay, i)};

@@ -66,7 +66,7 @@ struct UniformQuad {
   };
   Corner corners[4];
   double z = 0, rhw = 1;
-  double color[4] = {255, 255, 255, 255};  // r, g, b, a in 0..255
+  uint32_t diffuse = 0xFFFFFFFFu;  // ARGB
 };
 
 // What the uniform rectangles drawn under one pipeline share, planned by the first of them and

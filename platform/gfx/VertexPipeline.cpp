@@ -296,7 +296,7 @@ void TriangleIndices(PrimitiveType type, uint32_t i, uint32_t out[3]) {
 }
 
 // The four screen vertices of a strip when they share depth, rhw and diffuse colour. Floats to
-// doubles and bytes to doubles are exact, so the values are those ReadScreenLanes gives.
+// doubles are exact, so the values are those ReadScreenLanes gives.
 bool ReadUniformQuad(const uint8_t* data, uint32_t stride, UniformQuad& q) {
   // z, rhw, diffuse and specular of the first vertex; depths compare as floats, colours as bits.
   const __m128i shared = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 8));
@@ -312,16 +312,11 @@ bool ReadUniformQuad(const uint8_t* data, uint32_t stride, UniformQuad& q) {
                   _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + 24)))));
   }
   float z, rhw;
-  uint32_t diffuse;
   std::memcpy(&z, data + 8, sizeof z);
   std::memcpy(&rhw, data + 12, sizeof rhw);
-  std::memcpy(&diffuse, data + 16, sizeof diffuse);
+  std::memcpy(&q.diffuse, data + 16, sizeof q.diffuse);
   q.z = z;
   q.rhw = rhw;
-  q.color[0] = (diffuse >> 16) & 255;
-  q.color[1] = (diffuse >> 8) & 255;
-  q.color[2] = diffuse & 255;
-  q.color[3] = diffuse >> 24;
   return true;
 }
 
