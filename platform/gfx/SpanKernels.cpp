@@ -377,8 +377,9 @@ template <Shape kShape>
 }
 
 // Rows of kSteps whole steps, unrolled: the cells of tiles and glyphs, 16 and 32 pixels wide.
-// Cells go across the screen in rows, so the target and depth just right of each row are most
-// likely the next cell's: asked for while this one is drawn.
+// Cells go across the screen in rows, and a picture's cells across its texture, so the target,
+// depth and texels just right of each row are most likely the next cell's: asked for while this
+// one is drawn.
 template <Shape kShape, int kSteps>
 [[gnu::target("avx2")]] inline void FixedRowsAvx2(const Avx2Constants& k, const SpanRect& r) {
   uint32_t* color = r.color;
@@ -387,6 +388,7 @@ template <Shape kShape, int kSteps>
   for (int y = 0; y < r.rows; ++y) {
     __builtin_prefetch(color + 8 * kSteps, 1);
     if constexpr (kShape.depth()) __builtin_prefetch(depth + 8 * kSteps, 1);
+    if constexpr (kShape.texels()) __builtin_prefetch(texels + 8 * kSteps, 0);
 #pragma GCC unroll 4
     for (int i = 0; i < 8 * kSteps; i += 8)
       Step8<kShape>(k, color + i, kShape.depth() ? depth + i : nullptr, kShape.texels() ? texels + i : nullptr);
