@@ -1326,6 +1326,7 @@ struct RectanglePlan {
   // Usable, the texture steps and the filter being the last rectangle's: each sets its own.
   AffineSpans spans;
   SpanKernel kernel;
+  double sizeReciprocals[2] = {};  // PowerOfTwoReciprocal of the texture's width and height
 };
 
 RectanglePlans::RectanglePlans() : plan_(std::make_unique<RectanglePlan>()) {}
@@ -1408,13 +1409,13 @@ TexturePair SecondWithGradients(const UniformQuad& q, const int64_t X[4], const 
 // found exact from reference pixel (rx, ry): only t's constants are new, and each must be its
 // plane's value at t's reference pixel. The value, in steps of 2^-20, is an integer, and exact in
 // a double wherever it is small enough to pass.
-bool SameConstants(const PixelPipeline& p, const TexturePair& t, const FixedPlane& u, const FixedPlane& v, int rx,
-                   int ry, int c0, int c1, int r0, int r1) {
+bool SameConstants(const PixelPipeline& p, const RectanglePlan& plan, const TexturePair& t, const FixedPlane& u,
+                   const FixedPlane& v, int rx, int ry, int c0, int c1, int r0, int r1) {
   const int64_t dx = t.rx - rx, dy = t.ry - ry;
-  const int w = p.texture->width, h = p.texture->height;
   const __m128d expected = Divide(_mm_setr_pd(static_cast<double>(u.c + u.ax * dx + u.ay * dy),
                                               static_cast<double>(v.c + v.ax * dx + v.ay * dy)),
-                                  _mm_setr_pd(w, h), _mm_setr_pd(PowerOfTwoReciprocal(w), PowerOfTwoReciprocal(h)));
+                                  _mm_setr_pd(p.texture->width, p.texture->height),
+                                  _mm_loadu_pd(plan.sizeReciprocals));
   const int64_t maxDx = std::max(std::abs(c0 - t.rx), std::abs(c1 - t.rx));
   const int64_t maxRow = std::max(std::abs(r0 - t.ry), std::abs(r1 - t.ry));
   // ExactFixedPlanes' reach, which also keeps the constant within the limit.
@@ -1453,6 +1454,8 @@ RectanglePlan* PlanFor(const PixelPipeline& p, RectanglePlan& plan, uint32_t dif
   plan.spans = PlanConstantColor(p, color, true);
   plan.spans.usable = true;
   plan.kernel = PlanSpanKernel(p, sampler, plan.spans);
+  plan.sizeReciprocals[0] = p.texture ? PowerOfTwoReciprocal(p.texture->width) : 0;
+  plan.sizeReciprocals[1] = p.texture ? PowerOfTwoReciprocal(p.texture->height) : 0;
   plan.valid = true;
   return &plan;
 }
@@ -1483,7 +1486,8 @@ bool DrawUniformRectangle(const PixelPipeline& p, RectanglePlans& plans, const U
     // SameUniformSpans but for the filter: fixed planes with the same steps have the same
     // gradients, and so the same filter.
     if (TextureFollowsEdges(q, X)) {
-      if (!SameConstants(p, SecondWithGradients(q, X, Y, first), a.u, a.v, first.rx, first.ry, c0, c1, r0, r1))
+      if (!SameConstants(p, *plan, SecondWithGradients(q, X, Y, first), a.u, a.v, first.rx, first.ry, c0, c1, r0,
+                         r1))
         return false;
     } else {
       TexturePair second;
