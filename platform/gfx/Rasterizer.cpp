@@ -737,8 +737,8 @@ struct FixedPlane {
 // (|dx| <= maxDx, |row| <= maxRow). Then every double operation the generic path does on them,
 // times a texture size up to 4096 and 256, is exact, so integer steps give the same bits. The
 // planes' coefficients come in the two lanes of each register, u's low.
-[[gnu::always_inline]] inline bool ExactFixedPlanes(__m128d planeC, __m128d planeAx, __m128d planeAy, int64_t maxDx, int64_t maxRow, FixedPlane& u,
-                      FixedPlane& v) {
+[[gnu::always_inline]] inline bool ExactFixedPlanes(__m128d planeC, __m128d planeAx, __m128d planeAy, int64_t maxDx,
+                                                    int64_t maxRow, FixedPlane& u, FixedPlane& v) {
   const __m128d scale = _mm_set1_pd(1 << 20), limit = _mm_set1_pd(1 << 29), sign = _mm_set1_pd(-0.0);
   const __m128d c = _mm_mul_pd(planeC, scale), ax = _mm_mul_pd(planeAx, scale), ay = _mm_mul_pd(planeAy, scale);
   const __m128d absC = _mm_andnot_pd(sign, c), absAx = _mm_andnot_pd(sign, ax), absAy = _mm_andnot_pd(sign, ay);
@@ -754,17 +754,20 @@ struct FixedPlane {
       _mm_and_pd(_mm_cmpeq_pd(_mm_cvtepi32_pd(ic), c), _mm_cmpeq_pd(_mm_cvtepi32_pd(iax), ax)),
       _mm_and_pd(_mm_cmpeq_pd(_mm_cvtepi32_pd(iay), ay), _mm_cmple_pd(reach, limit)));
   if (_mm_movemask_pd(exact) != 3) return false;
-  const auto lane = [](__m128i x, int i) { return static_cast<int64_t>(_mm_cvtsi128_si32(i ? _mm_srli_si128(x, 4) : x)); };
+  const auto lane = [](__m128i x, int i) {
+    return static_cast<int64_t>(_mm_cvtsi128_si32(i ? _mm_srli_si128(x, 4) : x));
+  };
   u = {lane(ic, 0), lane(iax, 0), lane(iay, 0)};
   v = {lane(ic, 1), lane(iax, 1), lane(iay, 1)};
   return true;
 }
 
-// The triangle's texture planes over columns c0..c1 and rows r0..r1 as fixed planes times the
+// A triangle's texture planes over columns c0..c1 and rows r0..r1 as fixed planes times the
 // texture's width and height: 2^12 steps of 1/256 texel. False where no fixed plane holds them.
-// The planes referenced at pixel (rx, ry), in lanes as ExactFixedPlanes takes them.
-[[gnu::always_inline]] inline bool ExactTexturePlanes(const PixelPipeline& p, int rx, int ry, __m128d c, __m128d ax, __m128d ay, int c0, int c1,
-                        int r0, int r1, FixedPlane& u, FixedPlane& v) {
+// The planes are referenced at pixel (rx, ry), in lanes as ExactFixedPlanes takes them.
+[[gnu::always_inline]] inline bool ExactTexturePlanes(const PixelPipeline& p, int rx, int ry, __m128d c, __m128d ax,
+                                                      __m128d ay, int c0, int c1, int r0, int r1, FixedPlane& u,
+                                                      FixedPlane& v) {
   const int64_t maxDx = std::max(std::abs(c0 - rx), std::abs(c1 - rx));
   const int64_t maxRow = std::max(std::abs(r0 - ry), std::abs(r1 - ry));
   const int w = p.texture->width, h = p.texture->height;
@@ -774,6 +777,7 @@ struct FixedPlane {
   return true;
 }
 
+// The same for the triangle's set-up.
 bool ExactTexturePlanes(const PixelPipeline& p, const Setup& s, int c0, int c1, int r0, int r1, FixedPlane& u,
                         FixedPlane& v) {
   const Plane &pu = s.attr[kU], &pv = s.attr[kV];
@@ -1168,7 +1172,8 @@ struct DirectRows {
   bool flat, texelRun;
 };
 
-[[gnu::always_inline]] inline DirectRows DirectRowsOf(const AffineSpans& a, const Sampler& sampler, const SpanKernel& kernel) {
+[[gnu::always_inline]] inline DirectRows DirectRowsOf(const AffineSpans& a, const Sampler& sampler,
+                                                      const SpanKernel& kernel) {
   const bool direct = kernel.usable && a.simple;
   return {direct && !a.texturing, direct && a.texturing && a.modulateTextureByDiffuse && a.v.ax == 0 &&
                                       sampler.direct32 && a.u.ax == 1 << 20};
@@ -1178,9 +1183,10 @@ struct DirectRows {
 // at one column of successive texture rows (or of one row) inside the texture: what each row's
 // own call would draw. The planes are referenced at pixel (rx, ry). False, with nothing drawn,
 // for others.
-[[gnu::always_inline]] inline bool ShadeKernelRectangle(const PixelPipeline& p, double z, int rx, int ry, const AffineSpans& a,
-                          const Sampler& sampler, const SpanKernel& kernel, DirectRows direct, int r0, int r1,
-                          int first, int last) {
+[[gnu::always_inline]] inline bool ShadeKernelRectangle(const PixelPipeline& p, double z, int rx, int ry,
+                                                        const AffineSpans& a, const Sampler& sampler,
+                                                        const SpanKernel& kernel, DirectRows direct, int r0, int r1,
+                                                        int first, int last) {
   const bool texelRun = direct.texelRun;
   if (!(direct.flat || texelRun)) return false;
   SpanState state = kernel.state;
@@ -1298,8 +1304,8 @@ bool ShadeTexelColumnSpan(const PixelPipeline& p, const Setup& s, const AffineSp
 
 // The pixels a rectangle covers inside the clip, columns c0..c1 and rows r0..r1: those whose
 // centres the top-left rule gives it.
-[[gnu::always_inline]] inline void RectangleBounds(const PixelPipeline& p, const int64_t X[4], const int64_t Y[4], int& c0, int& c1, int& r0,
-                     int& r1) {
+[[gnu::always_inline]] inline void RectangleBounds(const PixelPipeline& p, const int64_t X[4], const int64_t Y[4],
+                                                   int& c0, int& c1, int& r0, int& r1) {
   const int64_t left = std::min(X[1], X[2]), right = std::max(X[1], X[2]);
   const int64_t top = std::min(Y[1], Y[2]), bottom = std::max(Y[1], Y[2]);
   c0 = static_cast<int>(std::max<int64_t>(p.clipLeft, CeilPixel(left)));
@@ -1363,8 +1369,8 @@ struct TexturePair {
   __m128d c, ax, ay;
 };
 
-[[gnu::always_inline]] inline bool SetUpTexturePair(const PixelPipeline& p, const UniformQuad& q, const int64_t X[4], const int64_t Y[4], int a,
-                      int b, int c, TexturePair& t) {
+[[gnu::always_inline]] inline bool SetUpTexturePair(const PixelPipeline& p, const UniformQuad& q, const int64_t X[4],
+                                                    const int64_t Y[4], int a, int b, int c, TexturePair& t) {
   Setup s;
   bool swapped;
   int64_t area;
@@ -1393,7 +1399,8 @@ bool TextureFollowsEdges(const UniformQuad& q, const int64_t X[4]) {
 
 // SetUpTexturePair for the second triangle (v2, v1, v3) when its gradients are the first's: its
 // first corner stays first, so only the reference pixel and the constants differ.
-TexturePair SecondWithGradients(const UniformQuad& q, const int64_t X[4], const int64_t Y[4], const TexturePair& first) {
+TexturePair SecondWithGradients(const UniformQuad& q, const int64_t X[4], const int64_t Y[4],
+                                const TexturePair& first) {
   TexturePair t;
   t.rx = static_cast<int>(FloorPixel(X[2]));
   t.ry = static_cast<int>(FloorPixel(Y[2]));
@@ -1421,7 +1428,8 @@ bool SameConstants(const PixelPipeline& p, const RectanglePlan& plan, const Text
   // ExactFixedPlanes' reach, which also keeps the constant within the limit.
   const __m128d scale = _mm_set1_pd(1 << 20), sign = _mm_set1_pd(-0.0);
   const __m128d c = _mm_mul_pd(t.c, scale);
-  const __m128d absAx = _mm_andnot_pd(sign, _mm_mul_pd(t.ax, scale)), absAy = _mm_andnot_pd(sign, _mm_mul_pd(t.ay, scale));
+  const __m128d absAx = _mm_andnot_pd(sign, _mm_mul_pd(t.ax, scale)),
+                absAy = _mm_andnot_pd(sign, _mm_mul_pd(t.ay, scale));
   const __m128d reach =
       _mm_add_pd(_mm_add_pd(_mm_andnot_pd(sign, c), _mm_mul_pd(absAy, _mm_set1_pd(static_cast<double>(maxRow)))),
                  _mm_mul_pd(absAx, _mm_set1_pd(static_cast<double>(maxDx))));
