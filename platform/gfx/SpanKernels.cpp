@@ -247,8 +247,9 @@ void SpanSse2(const SpanState& s, uint32_t* color, uint16_t* depth, const uint32
 
 // As RectAvx2.
 template <Shape kShape>
-void RectSse2(const SpanState& s, const SpanRect& r) {
+void RectSse2(const SpanState& s, const SpanRect& rect) {
   const Sse2Constants k(s);
+  const SpanRect r = rect;  // as FixedRowsAvx2
   const int steps = r.count / 4 * 4;
   uint32_t* color = r.color;
   uint16_t* depth = r.depth;
@@ -381,7 +382,9 @@ template <Shape kShape>
 // depth and texels just right of each row are most likely the next cell's: asked for while this
 // one is drawn.
 template <Shape kShape, int kSteps>
-[[gnu::target("avx2")]] inline void FixedRowsAvx2(const Avx2Constants& k, const SpanRect& r) {
+[[gnu::target("avx2")]] inline void FixedRowsAvx2(const Avx2Constants& k, const SpanRect& rect) {
+  // A copy the stores cannot touch, so that the pitches stay in registers.
+  const SpanRect r = rect;
   uint32_t* color = r.color;
   uint16_t* depth = r.depth;
   const uint32_t* texels = r.texels;
@@ -401,11 +404,12 @@ template <Shape kShape, int kSteps>
 // The whole steps of every row first, then the tails: the loop over the rows of whole steps calls
 // nothing, so the constants stay in registers.
 template <Shape kShape>
-[[gnu::target("avx2")]] void RectAvx2(const SpanState& s, const SpanRect& r) {
+[[gnu::target("avx2")]] void RectAvx2(const SpanState& s, const SpanRect& rect) {
   const Avx2Constants k(s);
   static_assert(32 < kPrefetchAhead);
-  if (r.count == 16) return FixedRowsAvx2<kShape, 2>(k, r);
-  if (r.count == 32) return FixedRowsAvx2<kShape, 4>(k, r);
+  if (rect.count == 16) return FixedRowsAvx2<kShape, 2>(k, rect);
+  if (rect.count == 32) return FixedRowsAvx2<kShape, 4>(k, rect);
+  const SpanRect r = rect;  // as FixedRowsAvx2
   const int steps = r.count / 8 * 8;
   uint32_t* color = r.color;
   uint16_t* depth = r.depth;
