@@ -1448,13 +1448,17 @@ bool SameFixedPlane(const FixedPlane& f, const TexturePair& s, const FixedPlane&
   return f.ax == g.ax && f.ay == g.ay && OriginValue(f, s.rx, s.ry) == OriginValue(g, t.rx, t.ry);
 }
 
-// The plan for rectangles of the colour, or null where none can be kept: a texture read through
-// its decoded copy, which its next lock replaces.
+// The plan for rectangles of the colour, or null where there is none: a texture of a narrow
+// format while it is locked, which has no decoded copy to read then.
 RectanglePlan* PlanFor(const PixelPipeline& p, RectanglePlan& plan, uint32_t diffuse) {
-  if (plan.valid && plan.diffuse == diffuse) return &plan;
+  if (plan.valid && plan.diffuse == diffuse) {
+    // A decoded copy stays where it is, and asking for it brings the rows locks rewrote up to date.
+    if (plan.sampler.texture == p.texture || p.texture->Decoded() == plan.sampler.texture) return &plan;
+    return nullptr;
+  }
   plan.valid = false;
   const Sampler sampler = MakeRowSampler(p);
-  if (sampler.texture != p.texture) return nullptr;
+  if (sampler.texture && !sampler.direct32) return nullptr;
   plan.diffuse = diffuse;
   double color[4];
   ColorOf(diffuse, color);

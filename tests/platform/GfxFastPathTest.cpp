@@ -731,6 +731,36 @@ TEST_F(GfxPipelineCacheTest, TexturesThatDrawNothingNewChangeNoPixel) {
   other->Release();
 }
 
+// A texture of a narrow format rewritten between two draws of one colour shows its new texels in
+// the second: the same pixels as the generic path, which decodes the texels afresh.
+TEST_F(GfxPipelineCacheTest, NarrowTextureRewrittenBetweenDrawsShowsItsNewTexels) {
+  Texture* texture = nullptr;
+  ASSERT_EQ(device->CreateTexture(16, 16, 1, 0, Format::A4R4G4B4, Pool::Managed, &texture), kOk);
+  const std::vector<uint32_t> before = RandomTexels(256, 3), after = RandomTexels(256, 4);
+  ScreenVertex v[4];
+  SpriteQuad(v, 100, 100, 16, 16, 0xFFFFFFFFu);
+  std::vector<uint32_t> pixels[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    GfxTestHooks hooks;
+    hooks.rectangleFastPath = pass == 0;
+    SetGfxTestHooks(hooks);
+    UseSpriteStates();
+    WriteTexels(texture, Format::A4R4G4B4, 16, before);
+    device->SetTexture(0, texture);
+    device->Clear(0, nullptr, kClearTarget | kClearZBuffer, 0xFF203040u, 1.0f, 0);
+    device->BeginScene();
+    ASSERT_EQ(DrawStrip(v), kOk);
+    WriteTexels(texture, Format::A4R4G4B4, 16, after);
+    ASSERT_EQ(DrawStrip(v), kOk);
+    device->EndScene();
+    pixels[pass] = BackBuffer();
+    device->SetTexture(0, nullptr);
+  }
+  SetGfxTestHooks({});
+  EXPECT_TRUE(pixels[0] == pixels[1]);
+  texture->Release();
+}
+
 INSTANTIATE_TEST_SUITE_P(Changes, GfxPipelineCacheTest, ::testing::ValuesIn(StateChanges()),
                          [](const ::testing::TestParamInfo<StateChange>& info) { return info.param.name; });
 
