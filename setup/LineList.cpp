@@ -42,7 +42,11 @@ bool LoadLines(const std::string& name, bool fromPackage) {
     int32_t size = g_SetupPack.GetSize(name);
     if (size < 1) return false;
     std::vector<char> buffer(static_cast<size_t>(size) + 1, 0);
-    if (g_SetupPack.Read(name, buffer.data()) < 0) Log(2, "setup: reading " + name + " from data.pkd failed");
+    // A failed read leaves the buffer scrambled or empty: parsing it would run a list nobody wrote.
+    if (g_SetupPack.Read(name, buffer.data()) < 0) {
+      Log(2, "setup: reading " + name + " from data.pkd failed");
+      return false;
+    }
     data.assign(buffer.data(), static_cast<size_t>(size));
   } else {
     platform::FilePtr file = platform::OpenFile(name, "rb");

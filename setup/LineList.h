@@ -11,8 +11,8 @@ struct SplitLine {
 SplitLine Split(const std::string& line);
 
 // Loads a list into g_LineList (count = number of CR LF pairs, index 0): an entry of "data.pkd"
-// (false when it is missing or empty) or a loose file (false when it does not open); a failed
-// load keeps the previous list.
+// (false when it is missing, empty or cannot be read) or a loose file (false when it does not
+// open); a failed load keeps the previous list.
 bool LoadLines(const std::string& name, bool fromPackage);
 // The lines of a list text; the text after the last CR LF is not a line. A line longer than
 // kLineBufferSize - 1 bytes keeps kLineBufferSize bytes, which marks it as cut.

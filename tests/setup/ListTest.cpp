@@ -51,6 +51,17 @@ TEST_F(ListTest, LoadsFromThePackageOrALooseFileAndKeepsTheOldListOnFailure) {
   EXPECT_EQ(g_LineList.index, 0);
 }
 
+TEST_F(ListTest, AnEntryThatCannotBeReadIsNotParsed) {
+  const std::string package = BuildPackage({{"system", "TITLE\tX\r\n"}, {"install.dir", "INIT\r\nCOPY\tgame\r\n"}});
+  WriteFileBytes(Src("data.pkd"), package);
+  ASSERT_TRUE(g_SetupPack.Open("data.pkd"));
+  ASSERT_TRUE(LoadLines("system", true));
+  WriteFileBytes(Src("data.pkd"), package.substr(0, package.size() - 1));  // the last entry ends short
+  EXPECT_FALSE(LoadLines("install.dir", true));
+  ASSERT_EQ(g_LineList.count, 1);
+  EXPECT_EQ(g_LineList.lines[0], "TITLE\tX");
+}
+
 TEST_F(ListTest, SplitAtTheFirstTab) {
   SplitLine s = Split("COPY\ta\tb");
   EXPECT_EQ(s.command, "COPY");

@@ -200,6 +200,18 @@ TEST_F(WindowTest, ABadCopyLineEndsTheRunWithItsLineNumber) {
   EXPECT_EQ(Quit(), std::optional<int>(0));
 }
 
+TEST_F(WindowTest, ACopyListThatCannotBeReadIsReportedAndRunsNothing) {
+  const std::string package = ReadFileBytes(Src("data.pkd"));
+  WriteFileBytes(Src("data.pkd"), package.substr(0, package.size() - 3));  // install.dir is the last entry
+  g_Screen = kScreenConfirm;
+  Move(330, 310);
+  EXPECT_EQ(Boxes([&] { Click(); }), "messagebox: ERROR: コピーリストを読み込むことが出来ませんでした\n");
+  EXPECT_EQ(Quit(), std::optional<int>(0));
+  EXPECT_EQ(g_Screen, kScreenCopying);
+  EXPECT_FALSE(std::filesystem::exists(Installed("Uninstall.dir")));
+  EXPECT_EQ(Registry(), "");
+}
+
 TEST_F(WindowTest, AFailedCopyOnAnEarlierLineReturnsToTheFolderScreen) {
   SetLines({"INIT", "COPY\tmissing.bin", "COPY\tgame"});
   WriteFileBytes(Src("game"), "G");
