@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/sys/Path.h"
 
@@ -20,6 +21,12 @@ std::string Trimmed(std::string path) {
 }
 
 std::string Home() { return Env("HOME"); }
+
+// The shell's start menu and desktop always exist; a fresh home has neither, nor their parents.
+void MakeWithParents(const std::string& host) {
+  std::error_code ec;
+  std::filesystem::create_directories(host, ec);
+}
 
 std::string DataHome() {
   std::string xdg = Env("XDG_DATA_HOME");
@@ -39,11 +46,15 @@ std::string GetSpecialFolderPath(SpecialFolder folder) {
       break;
     case SpecialFolder::Programs:
       host = DataHome();
-      if (!host.empty()) host += "/applications";
+      if (host.empty()) return {};
+      host += "/applications";
+      MakeWithParents(host);
       break;
     case SpecialFolder::Desktop:
       host = Env("XDG_DESKTOP_DIR");
       if (host.empty() && !Home().empty()) host = Home() + "/Desktop";
+      if (host.empty()) return {};
+      MakeWithParents(host);
       break;
   }
   if (host.empty()) return {};

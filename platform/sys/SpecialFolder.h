@@ -10,7 +10,8 @@ enum class SpecialFolder {
   Desktop,       // $XDG_DESKTOP_DIR, else ~/Desktop
 };
 
-// Empty when the folder cannot be named (no HOME and no override).
+// Empty when the folder cannot be named (no HOME and no override). The start menu and the desktop
+// are made, with their parents, when they are missing (a failure shows when they are used).
 std::string GetSpecialFolderPath(SpecialFolder folder);
 
 }  // namespace platform

@@ -201,6 +201,17 @@ TEST_F(SetupRunTest, ADeclinedDesktopShortcutIsNotMade) {
   EXPECT_FALSE(fs::exists(Desktop()));
 }
 
+TEST_F(SetupRunTest, AFreshHomeGetsItsStartMenuAndDesktopFolders) {
+  BuildDemo();
+  fs::remove_all(dir_.path() / "home");
+  ASSERT_EQ(Run(src_, "setup.exe", "ok,yes", InstallClicks(static_cast<int>(copyLines_.size()))), 0) << boxes_;
+  EXPECT_EQ(boxes_.find("所有権"), std::string::npos) << boxes_;
+  EXPECT_TRUE(fs::exists(Group() / (kTitle + ".desktop")));
+  EXPECT_TRUE(fs::exists(Group() / (kReadme + ".desktop")));
+  EXPECT_TRUE(fs::exists(Group() / (kTitle + "のアンインストール.desktop")));
+  EXPECT_TRUE(fs::exists(Desktop()));
+}
+
 TEST_F(SetupRunTest, NestedFoldersAreMadeParentsFirstAndRemovedAgain) {
   BuildDemo();
   WriteFileBytes(src_ / "SOUND/SE/a.wav", "RIFFa");

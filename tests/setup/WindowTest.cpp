@@ -335,6 +335,7 @@ TEST_F(WindowTest, ANewerRecordIsKeptButTheShortcutsAreMade) {
 
 TEST_F(WindowTest, AGroupThatCannotBeMadeIsReported) {
   std::filesystem::remove_all(dir_.path() / "home/.local");
+  WriteFileBytes(dir_.path() / "home/.local", "a file where the start menu's parents should be");
   g_Screen = kScreenRegistering;
   std::string boxes = Boxes([&] { Paint(); });
   EXPECT_NE(boxes.find("を作成する所有権がありません。\nmessagebox: Demo: スタートメニューへの登録が出来ませんでした。\n"),

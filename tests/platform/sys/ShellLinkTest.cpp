@@ -76,21 +76,28 @@ class EnvTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TEST_F(EnvTest, SpecialFoldersFollowTheXdgVariables) {
-  Set("HOME", "/home/u");
+TEST_F(EnvTest, SpecialFoldersFollowTheXdgVariablesAndExist) {
+  TempDir dir;
+  auto win = [&](const std::string& below) { return platform::FromHostPath(dir / below); };
+  Set("HOME", dir / "u");
   Unset("XDG_DATA_HOME");
   Unset("XDG_DESKTOP_DIR");
   Unset("VELUNE_PROGRAM_FILES");
-  EXPECT_EQ(platform::GetSpecialFolderPath(platform::SpecialFolder::Programs), "\\home\\u\\.local\\share\\applications");
-  EXPECT_EQ(platform::GetSpecialFolderPath(platform::SpecialFolder::Desktop), "\\home\\u\\Desktop");
-  const std::string programFiles = geteuid() == 0 ? "\\opt" : "\\home\\u\\.local\\share";
+  EXPECT_EQ(platform::GetSpecialFolderPath(platform::SpecialFolder::Programs), win("u/.local/share/applications"));
+  EXPECT_EQ(platform::GetSpecialFolderPath(platform::SpecialFolder::Desktop), win("u/Desktop"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "u/.local/share/applications"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "u/Desktop"));
+  const std::string programFiles = geteuid() == 0 ? "\\opt" : win("u/.local/share");
   EXPECT_EQ(platform::GetSpecialFolderPath(platform::SpecialFolder::ProgramFiles), programFiles);
-  Set("XDG_DATA_HOME", "/data/");
-  Set("XDG_DESKTOP_DIR", "/desk");
-  Set("VELUNE_PROGRAM_FILES", "/pf");
-  EXPECT_EQ(platform::GetSpecialFolderPath(platform::SpecialFolder::Programs), "\\data\\applications");
-  EXPECT_EQ(platform::GetSpecialFolderPath(platform::SpecialFolder::Desktop), "\\desk");
-  EXPECT_EQ(platform::GetSpecialFolderPath(platform::SpecialFolder::ProgramFiles), "\\pf");
+  Set("XDG_DATA_HOME", dir / "data/");
+  Set("XDG_DESKTOP_DIR", dir / "desk/top");
+  Set("VELUNE_PROGRAM_FILES", dir / "pf");
+  EXPECT_EQ(platform::GetSpecialFolderPath(platform::SpecialFolder::Programs), win("data/applications"));
+  EXPECT_EQ(platform::GetSpecialFolderPath(platform::SpecialFolder::Desktop), win("desk/top"));
+  EXPECT_EQ(platform::GetSpecialFolderPath(platform::SpecialFolder::ProgramFiles), win("pf"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "data/applications"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "desk/top"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "pf"));  // only asked for, never made
 }
 
 TEST_F(EnvTest, TheFolderVariableAnswersWithoutAsking) {
