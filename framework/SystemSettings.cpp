@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "framework/GameApp.h"
+#include "framework/Log.h"
 #include "platform/sys/File.h"
+#include "platform/sys/FileReplace.h"
 
 SystemSettings g_Settings;
 
@@ -139,11 +141,13 @@ void ResetSettings() {
 
 bool SaveSystemData() {
   g_Settings.windowMode = g_App.windowed;
-  platform::FilePtr file = platform::OpenFile(SettingsPath(), "wb");
-  if (!file) return false;
-  std::array<uint8_t, kSystemSettingsSize> bytes = g_Settings.ToBytes();
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-  return std::fclose(file.release()) == 0 && ok;
+  const std::array<uint8_t, kSystemSettingsSize> bytes = g_Settings.ToBytes();
+  // Replaced whole: a write cut short must not leave a file that later starts read as zeros.
+  if (!platform::WriteFileReplacing(SettingsPath(), std::string(bytes.begin(), bytes.end()))) {
+    Log(2, "system.dat could not be written; the previous settings stay");
+    return false;
+  }
+  return true;
 }
 
 bool LoadSystemData() {

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/sys/Path.h"
+#include "platform/sys/WriteFault.h"
 
 namespace platform {
 namespace {
@@ -60,6 +61,7 @@ FilePtr OpenFile(const std::string& windowsPath, const char* mode) {
 }
 
 bool WriteText(std::FILE* file, const std::string& bytes) {
+  if (TakeWriteFault()) return false;
   std::string expanded;
   expanded.reserve(bytes.size() + bytes.size() / 16);
   for (char c : bytes) {
@@ -123,9 +125,9 @@ int CopyFile(const std::string& from, const std::string& to, bool failIfExists) 
     close(in);
     return error;
   }
-  int result = kErrorSuccess;
+  int result = TakeWriteFault() ? kErrorAccessDenied : kErrorSuccess;
   char buffer[1 << 16];
-  for (;;) {
+  while (result == kErrorSuccess) {
     const ssize_t n = read(in, buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0 || write(out, buffer, static_cast<size_t>(n)) != n) {

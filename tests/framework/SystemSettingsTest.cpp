@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "framework/GameApp.h"
+#include "framework/Log.h"
 #include "framework/SystemSettings.h"
 #include "platform/sys/Path.h"
+#include "platform/sys/WriteFault.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -154,6 +161,44 @@ TEST_F(SystemSettingsTest, SaveCopiesTheLiveWindowFlag) {
   ASSERT_TRUE(LoadSystemData());
   EXPECT_EQ(g_App.windowed, 0);
   EXPECT_EQ(Bytes(g_Settings), file);
+}
+
+TEST_F(SystemSettingsTest, AFailedWriteKeepsTheOldFileAndIsLogged) {
+  ResetSettings();
+  ASSERT_TRUE(SaveSystemData());
+  g_Settings.musicVolume = 2;
+  const size_t logged = g_LogQueue.Lines().size();
+  platform::FailNextWritesForTest(1);
+  EXPECT_FALSE(SaveSystemData());
+  platform::FailNextWritesForTest(0);
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "system.dat"), DefaultBytes());
+  ASSERT_EQ(g_LogQueue.Lines().size(), logged + 1);
+  EXPECT_NE(g_LogQueue.Lines().back().find("system.dat"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);  // nothing left beside it
+}
+
+// A process stopped in the middle of the write, here by a file-size limit of 0 (SIGXFSZ), as a
+// kill or a full disk would stop it.
+TEST_F(SystemSettingsTest, AWriteStoppedHalfwayLeavesThePreviousFileWhole) {
+  ResetSettings();
+  ASSERT_TRUE(SaveSystemData());
+  g_Settings.musicVolume = 2;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_FSIZE, &none);
+    SaveSystemData();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "system.dat"), DefaultBytes());
+  g_Settings = SystemSettings{};
+  ASSERT_TRUE(LoadSystemData());
+  EXPECT_EQ(g_Settings.musicVolume, 8);
 }
 
 }  // namespace
