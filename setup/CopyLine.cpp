@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/sys/File.h"
+#include "platform/sys/FileBelow.h"
 #include "platform/sys/Path.h"
 #include "framework/WindowClass.h"
 #include "setup/Folders.h"
@@ -45,21 +46,31 @@ void RunInit() {
   if (!PathExists(dir, false, true)) MakeFolder(dir, kCaptionInit);
 }
 
+// Everything below the install folder is reached without following links, so that a link
+// planted there cannot send a folder or a copy outside it.
 void RunMkdir(const std::string& argument) {
-  std::string folder = InstallDir() + "\\" + argument;
-  if (!PathExists(folder, false, true)) MakeFolder(folder, kCaptionMkdir);
+  std::string dir = InstallDir();
+  std::string folder = dir + "\\" + argument;
+  if (!PathExists(folder, false, true)) {
+    if (platform::CreateFolderBelow(dir, argument) != platform::kErrorSuccess)
+      CopyCommandBox(folder + kTextNoOwnership, kCaptionMkdir);
+    if (platform::SetAttributesNormalBelow(dir, argument) != platform::kErrorSuccess)
+      CopyCommandBox(folder + kTextNoAttributes, kCaptionMkdir);
+  }
   g_UninstallQueue.Add("RMDIR\t" + argument);
 }
 
 void RunCopy(const std::string& argument) {
   std::string source = GetCurrentDir() + "\\" + argument;
-  std::string destination = InstallDir() + "\\" + argument;
+  std::string dir = InstallDir();
+  std::string destination = dir + "\\" + argument;
   bool replace = g_CopyMode == kCopyModeOverwrite;
   const char* caption = replace ? kCaptionCopy : kCaptionNoReplace;
   if (!replace && PathExists(destination, true, false)) return;
-  int error = SameFile(source, destination) ? kErrorSharingViolation : platform::CopyFile(source, destination, !replace);
+  int error = SameFile(source, destination) ? kErrorSharingViolation
+                                            : platform::CopyFileBelow(source, dir, argument, !replace);
   if (error != platform::kErrorSuccess) CopyCommandBox(source + kTextCannotCopy + std::to_string(error), caption);
-  if (platform::SetAttributesNormal(destination) != platform::kErrorSuccess)
+  if (platform::SetAttributesNormalBelow(dir, argument) != platform::kErrorSuccess)
     CopyCommandBox(destination + kTextNoAttributes, caption);
   g_UninstallQueue.Add("DELETE\t" + argument);
   g_CurrentFile = argument;

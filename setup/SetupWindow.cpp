@@ -5,6 +5,7 @@
 #include "framework/WindowClass.h"
 #include "platform/sys/DeleteBatch.h"
 #include "platform/sys/File.h"
+#include "platform/sys/FileBelow.h"
 #include "platform/sys/Path.h"
 #include "setup/ConfigLine.h"
 #include "setup/CopyLine.h"
@@ -172,7 +173,7 @@ void OnStep(platform::Window* window) {
       }
     } else if (g_Screen == kScreenDeleting) {
       g_Screen = kScreenUninstalled;
-      platform::DeleteFile(g_InstallRecord.installDir + "\\Uninstall.dir");
+      platform::DeleteFileBelow(g_InstallRecord.installDir, "Uninstall.dir");
       RemoveStartMenuEntries(window);
       RemoveDesktopShortcut(window);
       DeleteInstallRecord();

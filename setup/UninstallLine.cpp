@@ -1,6 +1,6 @@
 #include "setup/UninstallLine.h"
 
-#include "platform/sys/File.h"
+#include "platform/sys/FileBelow.h"
 #include "setup/LineList.h"
 #include "setup/LineQueue.h"
 #include "setup/SafeName.h"
@@ -20,10 +20,11 @@ bool RunUninstallLine(const std::string& line) {
   SplitLine split = Split(line);
   std::string path = g_InstallRecord.installDir + "\\" + split.argument;
   bool inside = InsideInstallFolder(line, split.argument);
+  // Reached without following links: a listed link goes itself, and nothing through a linked folder.
   if (split.command == "RMDIR") {
-    if (inside) platform::RemoveFolder(path);
+    if (inside) platform::RemoveFolderBelow(g_InstallRecord.installDir, split.argument);
   } else if (split.command == "DELETE") {
-    if (inside) platform::DeleteFile(path);
+    if (inside) platform::DeleteFileBelow(g_InstallRecord.installDir, split.argument);
     g_CurrentFile = path;
   } else {
     return false;

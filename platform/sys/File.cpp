@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/sys/FileCopy.h"
 #include "platform/sys/Path.h"
 #include "platform/sys/WriteFault.h"
 
@@ -125,19 +126,20 @@ int CopyFile(const std::string& from, const std::string& to, bool failIfExists) 
     close(in);
     return error;
   }
-  int result = TakeWriteFault() ? kErrorAccessDenied : kErrorSuccess;
-  char buffer[1 << 16];
-  while (result == kErrorSuccess) {
-    const ssize_t n = read(in, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0 || write(out, buffer, static_cast<size_t>(n)) != n) {
-      result = kErrorAccessDenied;
-      break;
-    }
-  }
+  int result = CopyContents(in, out);
   close(in);
   if (close(out) != 0 && result == kErrorSuccess) result = kErrorAccessDenied;
   return result;
+}
+
+int CopyContents(int in, int out) {
+  if (TakeWriteFault()) return kErrorAccessDenied;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = read(in, buffer, sizeof buffer);
+    if (n == 0) return kErrorSuccess;
+    if (n < 0 || write(out, buffer, static_cast<size_t>(n)) != n) return kErrorAccessDenied;
+  }
 }
 
 int SetAttributesNormal(const std::string& windowsPath) {

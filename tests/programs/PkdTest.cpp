@@ -70,4 +70,20 @@ TEST(PkdTest, RefusesLongNamesAndEscapingEntries) {
   EXPECT_FALSE(fs::exists(dir.path() / "escape.txt"));
 }
 
+TEST(PkdTest, ExtractWritesNothingThroughLinksAndGoesOnPastThem) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "outside/a.txt", "keep");
+  fs::create_directories(dir.path() / "out");
+  fs::create_symlink(dir.path() / "outside/a.txt", dir.path() / "out/a.txt");
+  fs::create_symlink(dir.path() / "outside", dir.path() / "out/sub");
+  WriteFileBytes(dir.path() / "p.pkd", BuildPackage({{"a.txt", "A"}, {"b.txt", "B"}, {"sub\\c.txt", "C"}}));
+  EXPECT_EQ(RunCommand(Pkd("extract " + dir / "p.pkd" + " " + dir / "out" + " 2>" + dir / "err.txt")), 1);
+  const std::string errors = ReadFileBytes(dir.path() / "err.txt");
+  EXPECT_NE(errors.find("pkd: cannot write " + dir / "out/a.txt\n"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("pkd: cannot write " + dir / "out/sub/c.txt\n"), std::string::npos) << errors;
+  EXPECT_EQ(ReadFileBytes(dir.path() / "out/b.txt"), "B");
+  EXPECT_EQ(ReadFileBytes(dir.path() / "outside/a.txt"), "keep");
+  EXPECT_FALSE(fs::exists(dir.path() / "outside/c.txt"));
+}
+
 }  // namespace

@@ -212,6 +212,32 @@ TEST_F(SetupRunTest, AFreshHomeGetsItsStartMenuAndDesktopFolders) {
   EXPECT_TRUE(fs::exists(Desktop()));
 }
 
+// Links planted in the install folder, to files outside it: the copy refuses them with its box,
+// the uninstall removes a listed link itself, and del_me.bat replaces the link in its place.
+TEST_F(SetupRunTest, LinksPlantedInTheInstallFolderChangeNothingOutside) {
+  BuildDemo();
+  const int lines = static_cast<int>(copyLines_.size());
+  WriteFileBytes(dir_.path() / "outside/victim", "keep");
+  fs::create_directories(installed_);
+  fs::create_symlink(dir_.path() / "outside/victim", installed_ / (kReadme + ".txt"));
+  Run(src_, "setup.exe", "ok,no", InstallClicks(lines), 200);
+  EXPECT_NE(boxes_.find(kReadme + ".txtをコピーできません。:5\n"), std::string::npos) << boxes_;
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "outside/victim"), "keep");
+  EXPECT_FALSE(fs::exists(installed_ / "Uninstall.dir"));
+
+  fs::remove(installed_ / (kReadme + ".txt"));
+  ASSERT_EQ(Run(src_, "setup.exe", "ok,no", InstallClicks(lines)), 0) << boxes_;
+  fs::remove(installed_ / (kReadme + ".txt"));
+  fs::create_symlink(dir_.path() / "outside/victim", installed_ / (kReadme + ".txt"));
+  fs::create_symlink(dir_.path() / "outside/victim", installed_ / "del_me.bat");
+  ASSERT_EQ(Run(installed_, "setup.exe", "yes", UninstallClicks(lines)), 0) << boxes_;
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "outside/victim"), "keep");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(installed_ / (kReadme + ".txt"))));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(installed_ / "del_me.bat")));
+  EXPECT_FALSE(fs::exists(installed_ / "setup.exe"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "outside"), {}), 1);
+}
+
 TEST_F(SetupRunTest, NestedFoldersAreMadeParentsFirstAndRemovedAgain) {
   BuildDemo();
   WriteFileBytes(src_ / "SOUND/SE/a.wav", "RIFFa");

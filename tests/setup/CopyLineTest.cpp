@@ -252,4 +252,48 @@ TEST_F(CopyLineTest, TheDeleteBatchIsWrittenAnewWithItsTwoLines) {
   EXPECT_FALSE(WriteSelfDeleteBatch());
 }
 
+// Links planted in the install folder beforehand, to a file and to a folder outside it.
+TEST_F(CopyLineTest, LinksPlantedInTheInstallFolderChangeNothingOutside) {
+  namespace fs = std::filesystem;
+  WriteFileBytes(dir_.path() / "outside/victim", "keep");
+  fs::create_directories(Installed(""));
+  fs::create_symlink(dir_.path() / "outside/victim", Installed("game.pkd"));
+  fs::create_symlink(dir_.path() / "outside", Installed("data"));
+  WriteFileBytes(Src("game.pkd"), "G");
+  WriteFileBytes(Src("data/a.pkd"), "A");
+  std::string boxes = Boxes([] {
+    EXPECT_TRUE(RunCopyLine("COPY\tgame.pkd"));
+    EXPECT_TRUE(RunCopyLine("COPY\tdata\\a.pkd"));
+    EXPECT_TRUE(RunCopyLine("MKDIR\tdata\\sub"));
+  });
+  EXPECT_NE(boxes.find("SETUP[COPY]: " + Win(Src("game.pkd")) + "をコピーできません。:5\n"), std::string::npos) << boxes;
+  EXPECT_NE(boxes.find("SETUP[COPY]: " + Win(Src("data/a.pkd")) + "をコピーできません。:5\n"), std::string::npos) << boxes;
+  EXPECT_NE(boxes.find("SETUP[MKDIR]: " + Win(Installed("data/sub")) + "を作成する所有権がありません。\n"),
+            std::string::npos)
+      << boxes;
+
+  // The lists: Uninstall.dir and del_me.bat planted as links.
+  fs::create_symlink(dir_.path() / "outside/victim", Installed("Uninstall.dir"));
+  fs::create_symlink(dir_.path() / "outside/victim", Installed("del_me.bat"));
+  EXPECT_FALSE(g_UninstallQueue.WriteAllReversed(Win(Installed("Uninstall.dir"))));
+  g_InstallRecord.installDir = Win(Installed("").parent_path());
+  EXPECT_TRUE(WriteSelfDeleteBatch());
+  EXPECT_EQ(ReadFileBytes(Installed("del_me.bat")), "DEL setup.exe\r\nDEL del_me.bat\r\n");
+  EXPECT_FALSE(fs::is_symlink(Installed("del_me.bat")));
+
+  // Uninstalling: nothing through the linked folder; a listed link goes itself.
+  WriteFileBytes(dir_.path() / "outside/a.pkd", "outside");
+  fs::create_directories(dir_.path() / "outside/empty");
+  EXPECT_TRUE(RunUninstallLine("DELETE\tdata\\a.pkd"));
+  EXPECT_TRUE(RunUninstallLine("RMDIR\tdata\\empty"));
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "outside/a.pkd"), "outside");
+  EXPECT_TRUE(fs::is_directory(dir_.path() / "outside/empty"));
+  EXPECT_TRUE(RunUninstallLine("DELETE\tgame.pkd"));
+  EXPECT_TRUE(RunUninstallLine("RMDIR\tdata"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Installed("game.pkd"))));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Installed("data"))));
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "outside/victim"), "keep");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path() / "outside"), {}), 3);
+}
+
 }  // namespace

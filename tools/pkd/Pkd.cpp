@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/PackFile.h"
+#include "platform/sys/FileBelow.h"
 #include "platform/sys/Path.h"
 #include "platform/text/Text.h"
 #include "tools/pkd/PackWriter.h"
@@ -121,23 +122,34 @@ int List(const char* path) {
   return 0;
 }
 
+// Every entry is written below dir without following a link there: an entry that would reach
+// through one is refused with its message, and the others are still extracted.
 int Extract(const char* path, const fs::path& dir) {
   CPackFile pack;
   if (!OpenPack(path, pack)) return Fail(std::string("not a package: ") + path);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const std::string base = platform::FromHostPath(fs::absolute(dir).string());
+  int result = 0;
   for (const auto& [key, entry] : pack.Index()) {
     std::string relative = platform::SjisToUtf8(entry.storedName);
     std::replace(relative.begin(), relative.end(), '\\', '/');
-    if (!IsSafeRelative(relative)) return Fail("refusing entry outside the folder: " + relative);
+    if (!IsSafeRelative(relative)) {
+      result = Fail("refusing entry outside the folder: " + relative);
+      continue;
+    }
     std::vector<char> bytes(static_cast<size_t>(entry.size) + 1);
-    if (pack.Read(entry.storedName, bytes.data()) != entry.size) return Fail("cannot read entry " + relative);
-    const fs::path target = dir / relative;
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), entry.size);
-    if (!out) return Fail("cannot write " + target.string());
+    if (pack.Read(entry.storedName, bytes.data()) != entry.size) {
+      result = Fail("cannot read entry " + relative);
+      continue;
+    }
+    int error = platform::kErrorSuccess;
+    platform::FilePtr out = platform::OpenFileBelow(base, entry.storedName, "wb", true, error);
+    const size_t size = static_cast<size_t>(entry.size);
+    const bool written = out && std::fwrite(bytes.data(), 1, size, out.get()) == size;
+    if (!out || std::fclose(out.release()) != 0 || !written) result = Fail("cannot write " + (dir / relative).string());
   }
-  return 0;
+  return result;
 }
 
 int Cat(const char* path, const std::string& utf8Name) {
