@@ -7,6 +7,7 @@
 #include "framework/GlyphCell.h"
 #include "framework/Log.h"
 #include "framework/PackFile.h"
+#include "framework/PictureLoader.h"
 #include "framework/Random.h"
 #include "framework/SjisString.h"
 
@@ -39,14 +40,6 @@ void SetupCell(CSprite& sprite, CTexture* texture, int cell) {
   sprite.Setup(0, 0, kGlyphCellSize, kGlyphCellSize, column / 8, row / 8, (column + 1) / 8, (row + 1) / 8, texture);
 }
 
-// Uploads an image into a texture of the same size; a missing or odd-sized image leaves the
-// texture as it was made.
-template <class Image>
-void UploadWhole(CTexture& texture, const Image& image) {
-  if (image.GetPixels() && image.GetWidth() == texture.GetWidth() && image.GetHeight() == texture.GetHeight())
-    texture.Upload(image.GetPixels());
-}
-
 }  // namespace
 
 CTEXTBOX::CTEXTBOX() : font_(CreateGlyphFont()) {}
@@ -54,14 +47,14 @@ CTEXTBOX::CTEXTBOX() : font_(CreateGlyphFont()) {}
 CTEXTBOX::~CTEXTBOX() { ReleaseGDI(); }
 
 bool CTEXTBOX::Create() {
+  // A picture that fails is logged and its texture stays as it was made.
   CImage32 bg1;
-  if (bg1.LoadPNG("textbox\\textbox_bg1.png", g_SystemPack) != 0) LogAt(2, "textbox_bg1.png Load failed.", kSource, 0);
   bg1_.Create(g_Device, kTextureSide, kTextureSide, platform::Format::A8R8G8B8);
-  UploadWhole(bg1_, bg1);
-  if (bg2Image_.LoadPNG("textbox\\textbox_bg2.png", g_SystemPack) != 0)
-    LogAt(2, "textbox_bg2.png Load failed.", kSource, 0);
+  if (LoadPictureTexture(bg1_, "textbox\\textbox_bg1.png", g_SystemPack, bg1) != 0)
+    LogAt(2, "textbox_bg1.png Load failed.", kSource, 0);
   bg2_.Create(g_Device, kTextureSide, kTextureSide, platform::Format::A8R8G8B8);
-  UploadWhole(bg2_, bg2Image_);
+  if (LoadPictureTexture(bg2_, "textbox\\textbox_bg2.png", g_SystemPack, bg2Image_) != 0)
+    LogAt(2, "textbox_bg2.png Load failed.", kSource, 0);
 
   for (int c = 0; c < kPanelColumns; ++c)
     for (int r = 0; r < kPanelRows; ++r) {
@@ -84,13 +77,13 @@ bool CTEXTBOX::Create() {
   cacheAImage_.Create(kTextureSide, kTextureSide);
   cacheAImage_.Fill(0);
   cacheA_.Create(g_Device, kTextureSide, kTextureSide, platform::Format::A4R4G4B4);
-  UploadWhole(cacheA_, cacheAImage_);
+  if (cacheAImage_.GetPixels()) cacheA_.Upload(cacheAImage_.GetPixels());
+  // Without its table the second cache starts blank.
   cacheBImage_.Create(kTextureSide, kTextureSide);
   cacheBImage_.Fill(0);
-  if (cacheBImage_.LoadPNG("textbox\\text_table1.png", g_SystemPack) != 0)
-    LogAt(2, "text_table1.png Load failed.", kSource, 0);
   cacheB_.Create(g_Device, kTextureSide, kTextureSide, platform::Format::A4R4G4B4);
-  UploadWhole(cacheB_, cacheBImage_);
+  if (LoadPictureTexture(cacheB_, "textbox\\text_table1.png", g_SystemPack, cacheBImage_) != 0)
+    LogAt(2, "text_table1.png Load failed.", kSource, 0);
   cellImage_.Create(kGlyphCellSize, kGlyphCellSize);
 
   for (int i = 0; i < kTextBoxGlyphs; ++i)
