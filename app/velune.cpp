@@ -1,14 +1,21 @@
-// The game program: the command line as one string, as the entry function takes it.
+// The game program: the engine installed in the application object, the command line as one
+// string, as the entry function takes it.
+#include <memory>
 #include <string>
 
+#include "adv/Adv.h"
 #include "framework/GameApp.h"
 #include "platform/window/Window.h"
 
 int main(int argc, char** argv) {
+  const auto engine = std::make_unique<CADV>();
+  g_App.SetParts(nullptr, engine.get());
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
-  return WinMain(commandLine, platform::kSwShowNormal);
+  const int exitCode = WinMain(commandLine, platform::kSwShowNormal);
+  g_App.SetParts(nullptr, nullptr);
+  return exitCode;
 }

@@ -16,6 +16,10 @@ class CActionGameBase {
   // Always 0: the action game never asks for the other window mode.
   virtual int Tick(int frameMs) = 0;
   virtual void StartStage(const std::string& stageName) = 0;
+  // The round of the running stage sequence (0 none, 1 to 3); while it is 1 or 2 the engine's
+  // script play draws the heads-up display over its scene.
+  virtual int RoundNumber() const { return 0; }
+  virtual void DrawHud() {}
 };
 
 class CADVBase {

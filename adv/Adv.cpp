@@ -1,0 +1,162 @@
+#include "adv/Adv.h"
+
+#include "framework/GameApp.h"
+#include "framework/Input.h"
+#include "framework/Sprite.h"
+#include "framework/SystemSettings.h"
+#include "platform/sys/Clock.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+constexpr float kEngineSpriteDepth = 0.9f;
+
+bool IsAltEnterHeld() {
+  return (g_Input.IsKeyDown(kKeyLMenu) || g_Input.IsKeyDown(kKeyRMenu)) && g_Input.IsKeyDown(kKeyReturn);
+}
+
+}  // namespace
+
+CADV::CADV() { canvas_.CreateCanvas(kAdvCanvasWidth, kAdvCanvasHeight); }
+
+CADV::~CADV() { canvas_.Release(); }
+
+bool CADV::Init() {
+  device_ = g_App.device;
+  state_.Mode = FrameMode::Opening;
+  ui_.InitFadeSprites();
+  textBox_.Create();
+  textBox_.SetShadowMode(g_Settings.textStyle);
+  ui_.CreateTextures(device_, scratch_);
+  // The layers (InitLayers) and the history (Backlog_Init) are set up first, here.
+  InitSystemAtlas();
+  // The save/load screen (InitSaveLoadScreen, which also sets the scene record's version).
+  InitButtonSprites();
+  // The choices (InitChoices), the title (Title_Init), the options screen (InitConfigScreen) and
+  // the unlock flags (LoadUnlockData).
+  textBox_.Advance(-1);
+  textBox_.SetAlpha(255);
+  state_.WindowClosedByScript = true;
+  state_.WindowHiddenByPlayer = false;
+  state_.SystemMenuOpen = false;
+  ui_.InitInterfaceSprites();
+  state_.TitleState = 0;
+  // The read-text records (LoadReadText).
+  state_.Ready = true;
+  g_SpriteDepth = kEngineSpriteDepth;
+  // The opening (PlayOpening) and the galleries' lists (LoadExtraModeConfig with "CGLIST.TXT").
+  return true;
+}
+
+int CADV::Update(int frameMs) {
+  state_.FrameTime = frameMs;
+  platform::Point cursor = platform::GetCursorPos();
+  if (g_App.windowed) cursor = platform::ScreenToClient(g_App.window, cursor);
+  state_.Cursor = cursor;
+  state_.LeftClick = g_App.leftClick != 0;
+  state_.RightClick = g_App.rightClick != 0;
+  state_.CursorInside = g_App.cursorInside != 0;
+  if (!state_.Ready) {
+    platform::SleepMs(1);
+    state_.LeftClick = state_.RightClick = false;
+    return -1;
+  }
+
+  // One switch a press: held on, Alt+Enter would flip the window mode every frame.
+  const bool altEnter = IsAltEnterHeld();
+  state_.WindowModeRequest = altEnter && !altEnterHeld_;
+  altEnterHeld_ = altEnter;
+
+  RunLogic();
+  state_.DrawStamp = platform::GetTickMs();
+  RunDrawing();
+
+  if (state_.ConfirmDialogOpen) {
+    state_.QuitRequest = false;
+    // The confirmation dialog's step (Confirm_Proc) runs here over every mode and may set it again.
+  }
+  // The reset-to-defaults dialog's step (ResetConfirm_Proc) runs here while it is open.
+  state_.LeftClick = state_.RightClick = false;
+  if (state_.QuitRequest) g_App.quitRequest = 1;
+  if (state_.WindowModeRequest) {
+    g_Settings.windowMode = g_Settings.windowMode ? 0 : 1;
+    return 1;
+  }
+  return 0;
+}
+
+// Each screen's issue adds its mode's logic here: Startup_Proc, Script_Proc, SaveLoad_Proc,
+// Config_Proc, CGMODE_Proc, OMOIDEMODE_Proc, MOVIEMODE_Proc, SOUNDMODE_Proc. The history and the
+// title have none: they take their input while drawing.
+void CADV::RunLogic() {}
+
+void CADV::RunDrawing() {
+  switch (state_.Mode) {
+    case FrameMode::Opening:  // DrawMovie; an opening that cannot be played ends at the title
+      LeaveUnbuiltMode(FrameMode::Title);
+      break;
+    case FrameMode::ScriptPlay: {  // Script_Flip, then the heads-up display over the scene
+      const int round = g_App.ActionGame().RoundNumber();
+      if (round == 1 || round == 2) g_App.ActionGame().DrawHud();
+      LeaveUnbuiltMode(FrameMode::Title);
+      break;
+    }
+    case FrameMode::SaveLoad:  // SaveLoad_Flip
+      LeaveUnbuiltMode(state_.SaveLoadReturnMode);
+      break;
+    case FrameMode::Options:  // Config_Flip
+      LeaveUnbuiltMode(state_.OptionsReturnMode);
+      break;
+    case FrameMode::History:  // Backlog_Flip
+      LeaveUnbuiltMode(state_.BacklogReturnMode);
+      break;
+    case FrameMode::Title:  // Title_Flip; every screen ends here, so it stays
+      break;
+    case FrameMode::CgGallery:        // CGMODE_Flip
+    case FrameMode::MemoriesGallery:  // OMOIDEMODE_Flip
+    case FrameMode::MovieGallery:     // MOVIEMODE_Flip
+    case FrameMode::SoundGallery:     // SOUNDMODE_Flip
+      LeaveUnbuiltMode(FrameMode::Title);
+      break;
+    case FrameMode::None:
+      break;
+  }
+}
+
+void CADV::LeaveUnbuiltMode(FrameMode to) { state_.Mode = to == FrameMode::None ? FrameMode::Title : to; }
+
+bool CADV::IsDecideInput(DecideKind kind, const platform::Rect* rect) const {
+  const bool decide = kind == DecideKind::Decide || kind == DecideKind::InDialog;
+  if (!decide && kind != DecideKind::Cancel) return false;
+  if (IsAltEnterHeld()) return false;
+  if (!g_App.windowActive) return false;
+  if (state_.ConfirmDialogOpen && kind != DecideKind::InDialog) return false;
+  const bool click = decide ? state_.LeftClick : state_.RightClick;
+  if (state_.CursorInside) {
+    if (rect && rect->right == -1 && rect->bottom == -1) return click;
+    if (!rect || rect->left != -1 || rect->top != -1) {
+      const platform::Point& p = state_.Cursor;
+      const bool inside =
+          !rect || (rect->left < p.x && p.x < rect->right && rect->top < p.y && p.y < rect->bottom);
+      if (click && inside) return true;
+    }
+  }
+  return g_App.IsTriggered(decide ? 4 : 5, 0);
+}
+
+void CADV::CreateFonts() { ui_.CreateFonts(g_App.device); }
+
+void CADV::ReleaseDeviceResources() { ui_.ReleaseFonts(); }
+
+void CADV::InitSystemAtlas() { ui_.InitSystemAtlas(device_, scratch_); }
+
+void CADV::InitButtonSprites() {
+  ui_.InitButtonSprites();
+  state_.MenuIconAngle = 0;
+}
+
+// The picture layers' issue loads the picture into the channel here.
+bool CADV::SubBGLoadFromPNG(int, const std::string&) { return true; }
+
+// The picture layers' issue resets the tiles' alphas and the cross-fade here.
+void CADV::ResetTileAlpha() {}
