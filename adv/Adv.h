@@ -9,6 +9,7 @@
 #include "framework/Dib.h"
 #include "framework/GameParts.h"
 #include "framework/Image32.h"
+#include "framework/Sprite.h"
 #include "framework/TextBox.h"
 #include "framework/TokenReader.h"
 #include "platform/gfx/Gfx.h"
@@ -35,7 +36,11 @@ class CADV final : public CADVBase {
   // -1 not ready, 0 nothing more, 1 switch the window mode.
   int Update(int frameMs) override;
   void OnLostDevice() override { ReleaseDeviceResources(); }
-  void OnResetDevice() override { CreateFonts(); }
+  // A reset unbinds every texture: the sprites must bind theirs anew.
+  void OnResetDevice() override {
+    g_LastTexture = nullptr;
+    CreateFonts();
+  }
   void SetFullInstall(bool full) override { fullInstall_ = full; }
   bool SubBGLoadFromPNG(int channel, const std::string& entryName) override;
   void ResetTileAlpha() override;
