@@ -230,8 +230,14 @@ TEST(GameStartTest, AltEnterSwitchesTheWindowModeAndSavesIt) {
   ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=2"), 0);
   ASSERT_EQ(folder.Settings()[0], 1);
 
-  // Held for frames 3 and 4: one switch a frame, so back in a window.
-  std::string twice = folder.InputFile("3 key LMENU down\n3 key RETURN down\n5 key RETURN up\n5 key LMENU up\n");
+  // Held for frames 3 and 4: one press, one switch.
+  std::string held = folder.InputFile("3 key LMENU down\n3 key RETURN down\n5 key RETURN up\n5 key LMENU up\n");
+  ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=8 VELUNE_INPUT=" + held), 0);
+  EXPECT_EQ(folder.Settings()[0], 0);
+
+  // Return pressed twice under one held Alt: two switches, so back in a window.
+  std::string twice = folder.InputFile("3 key LMENU down\n3 key RETURN down\n4 key RETURN up\n5 key RETURN down\n"
+                                       "6 key RETURN up\n6 key LMENU up\n");
   ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=8 VELUNE_INPUT=" + twice), 0);
   EXPECT_EQ(folder.Settings()[0], 1);
 
