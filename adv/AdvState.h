@@ -4,23 +4,8 @@
 // mainly writes them.
 #include <cstdint>
 
+#include "adv/FrameMode.h"
 #include "platform/Geometry.h"
-
-// What the engine runs each frame. 7, 10 and 13 are not used; a value outside the list runs
-// neither logic nor drawing.
-enum class FrameMode : int32_t {
-  None = 0,  // before CADV::Init
-  Opening = 1,
-  ScriptPlay = 2,
-  SaveLoad = 3,
-  Options = 4,
-  History = 5,
-  Title = 6,
-  CgGallery = 8,
-  MemoriesGallery = 9,
-  MovieGallery = 11,
-  SoundGallery = 12,
-};
 
 struct AdvState {
   // Script play: the state number every wait sets and clears, and the one flag through which an
@@ -59,4 +44,15 @@ struct AdvState {
 
   // Galleries: the CG total until the gallery list is read.
   int32_t CgTotal = 30;
+
+  // Script interpreter: the mode a gallery script returns to at its end (the title sets it),
+  // the clickable areas' scope, which jumps and loads leave, and the skip mode that every
+  // command met inside that scope switches off.
+  FrameMode ScriptReturnMode = FrameMode::None;
+  bool ClickableScopeActive = false;
+  bool SkipMode = false;
+
+  // Full-screen transitions: the interpreter stands still while one that uncovers the screen runs.
+  bool TransitionActive = false;
+  int32_t TransitionType = 0;
 };

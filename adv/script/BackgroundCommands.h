@@ -1,0 +1,5 @@
+#pragma once
+// The background and raster commands.
+#include "adv/script/CommandTable.h"
+
+void AddBackgroundCommands(CCommandTable& table);

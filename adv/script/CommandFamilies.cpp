@@ -1,0 +1,15 @@
+#include "adv/script/CommandFamilies.h"
+
+#include "adv/script/BackgroundCommands.h"
+#include "adv/script/CharacterCommands.h"
+#include "adv/script/EffectCommands.h"
+#include "adv/script/FlowCommands.h"
+#include "adv/script/TextCommands.h"
+
+void AddCommandFamilies(CCommandTable& table) {
+  AddTextCommands(table);
+  AddBackgroundCommands(table);
+  AddCharacterCommands(table);
+  AddEffectCommands(table);
+  AddFlowCommands(table);
+}

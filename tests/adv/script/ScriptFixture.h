@@ -1,0 +1,110 @@
+#pragma once
+// A script run through the interpreter as script play runs it: the scripts come from a package
+// built by hand and opened as "system.pkd", the settings file lands in a fresh folder, and the
+// engine's side is a fake that records what it was asked.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "adv/AdvState.h"
+#include "adv/script/CommandFamilies.h"
+#include "adv/script/ScriptHost.h"
+#include "adv/script/ScriptInterpreter.h"
+#include "framework/Log.h"
+#include "framework/PackFile.h"
+#include "framework/SystemSettings.h"
+#include "framework/TokenReader.h"
+#include "platform/sys/Path.h"
+#include "platform/text/Text.h"
+#include "support/PackBuilder.h"
+#include "support/TempDir.h"
+
+class FakeScriptHost : public CScriptHost {
+ public:
+  void MarkReadText(const std::string& scriptName, int line) override {
+    calls.push_back("MarkReadText " + scriptName + " " + std::to_string(line));
+  }
+  void ReturnToTitle() override { calls.push_back("ReturnToTitle"); }
+  void CGMODE_Enter() override { calls.push_back("CGMODE_Enter"); }
+  void OMOIDEMODE_Init() override { calls.push_back("OMOIDEMODE_Init"); }
+  int FindCG(const std::string& name) override {
+    const auto found = registry.find(name);
+    return found == registry.end() ? -1 : found->second;
+  }
+  bool IsCGSeen(int index) override { return seen.count(index) != 0; }
+  void StartActionGame(const std::string& stage) override { calls.push_back("StartActionGame " + stage); }
+  void SetFrameMode(FrameMode mode) override {
+    calls.push_back("SetFrameMode " + std::to_string(static_cast<int>(mode)));
+  }
+  void SetTitleState(int32_t state) override { calls.push_back("SetTitleState " + std::to_string(state)); }
+
+  std::vector<std::string> calls;
+  std::map<std::string, int> registry;
+  std::set<int> seen;
+};
+
+// Lines joined with CR LF, each line ended by one, as scripts are stored.
+inline std::string ScriptText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The engine's pieces the interpreter works on, with "SCP\main.scp" loaded.
+class ScriptRun {
+ public:
+  explicit ScriptRun(const std::vector<std::pair<std::string, std::string>>& scripts) {
+    saved_ = platform::GetCurrentFolder();
+    platform::SetCurrentFolder(platform::FromHostPath(dir_.path().string()));
+    WriteFileBytes(dir_.path() / "system.pkd", BuildPackage(scripts));
+    g_SystemPack.Open(platform::FromHostPath((dir_.path() / "system.pkd").string()));
+    g_Settings = SystemSettings{};
+    g_LogQueue = CLogQueue{};
+    AddCommandFamilies(interpreter.Commands());
+    reader.Load("SCP\\main.scp");
+  }
+  ~ScriptRun() {
+    g_SystemPack = CPackFile{};
+    g_Settings = SystemSettings{};
+    g_LogQueue = CLogQueue{};
+    platform::SetCurrentFolder(saved_);
+  }
+
+  void Steps(int count) {
+    for (int i = 0; i < count; ++i) interpreter.Script_Exec();
+  }
+
+  // The log lines as UTF-8, without their line feed.
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> out;
+    for (std::string line : g_LogQueue.Lines()) {
+      if (!line.empty() && line.back() == '\n') line.pop_back();
+      out.push_back(platform::SjisToUtf8(line));
+    }
+    return out;
+  }
+  // The messages alone, after their "[source : line] ".
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> out;
+    for (const std::string& line : Lines()) out.push_back(line.substr(line.find("] ") + 2));
+    return out;
+  }
+
+  std::string SystemDat() const { return ReadFileBytes(dir_.path() / "system.dat"); }
+  void RemoveSystemDat() const { std::filesystem::remove(dir_.path() / "system.dat"); }
+
+  TempDir dir_;
+  AdvState state;
+  CTokenReader reader;
+  std::array<int32_t, kLocalVariableCount> locals{};
+  std::array<int32_t, kAffectionVariableCount> affection{};
+  FakeScriptHost host;
+  CScriptInterpreter interpreter{state, reader, ScriptVariables{locals, affection}, host};
+
+ private:
+  std::string saved_;
+};

@@ -1,0 +1,63 @@
+// Any text as a running script, through many interpreter steps; the first byte picks the return
+// mode, the clickable scope and the skip mode.
+#include <stdlib.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "adv/AdvState.h"
+#include "adv/script/CommandFamilies.h"
+#include "adv/script/ScriptHost.h"
+#include "adv/script/ScriptInterpreter.h"
+#include "framework/Log.h"
+#include "framework/TokenReader.h"
+#include "platform/sys/Path.h"
+
+namespace {
+
+// Steps per input: each may run up to the interpreter's bound of tokens.
+constexpr int kStepsPerInput = 8;
+
+class QuietHost : public CScriptHost {
+ public:
+  void MarkReadText(const std::string&, int) override {}
+  void ReturnToTitle() override {}
+  void CGMODE_Enter() override {}
+  void OMOIDEMODE_Init() override {}
+  int FindCG(const std::string& name) override { return static_cast<int>(name.size() % 3) - 1; }
+  bool IsCGSeen(int index) override { return index == 0; }
+  void StartActionGame(const std::string&) override {}
+  void SetFrameMode(FrameMode) override {}
+  void SetTitleState(int32_t) override {}
+};
+
+}  // namespace
+
+// The settings file that $SYS statements write lands in a folder of its own.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "velune-fuzz-XXXXXX").string();
+  if (mkdtemp(pattern.data()) != nullptr) platform::SetCurrentFolder(platform::FromHostPath(pattern));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  AdvState state;
+  const uint8_t flags = data[0];
+  state.ScriptReturnMode = (flags & 3) == 1 ? FrameMode::CgGallery : (flags & 3) == 2 ? FrameMode::MemoriesGallery : FrameMode::Title;
+  state.ClickableScopeActive = (flags & 4) != 0;
+  state.SkipMode = (flags & 8) != 0;
+
+  CTokenReader reader;
+  reader.Tokenize(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  std::array<int32_t, kLocalVariableCount> locals{};
+  std::array<int32_t, kAffectionVariableCount> affection{};
+  QuietHost host;
+  CScriptInterpreter interpreter(state, reader, ScriptVariables{locals, affection}, host);
+  AddCommandFamilies(interpreter.Commands());
+  for (int i = 0; i < kStepsPerInput; ++i) interpreter.Script_Exec();
+  g_LogQueue = CLogQueue{};
+  return 0;
+}
