@@ -15,10 +15,11 @@ class HeadlessBackend final : public Backend {
   void Present(Window&) override {}
   bool SetFullscreen(Window&, bool) override { return true; }
   void PumpEvents() override {}
+  void WaitForEvents() override { BeginInputFrame(); }
   Rect WorkArea() override { return {0, 0, 1920, 1040}; }
   void ApplyCursor(Cursor, bool) override {}
-  int ShowBox(Window*, const std::string&, const std::string&, uint32_t type) override {
-    return (type & 0x0F) == kMbYesNo ? kIdYes : kIdOk;
+  int ShowBox(Window*, const std::string& text, const std::string& caption, uint32_t type) override {
+    return AnswerBoxUnseen(text, caption, type);
   }
 };
 

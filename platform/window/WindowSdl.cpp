@@ -4,6 +4,7 @@
 
 #include "platform/input/HostControllers.h"
 #include "platform/input/InputFeed.h"
+#include "platform/sys/Clock.h"
 #include "platform/text/Text.h"
 #include "platform/window/WindowBox.h"
 #include "platform/window/WindowInternal.h"
@@ -143,6 +144,8 @@ class SdlBackend final : public Backend {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) Handle(e);
   }
+
+  void WaitForEvents() override { SleepMs(5); }
 
   Rect WorkArea() override {
     SDL_Rect r{0, 0, 1920, 1040};
