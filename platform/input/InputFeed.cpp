@@ -78,6 +78,12 @@ bool IsMouseButtonDown(int button) {
 
 void AddWheel(int delta) { State().dz += delta; }
 
+int TakeWheel() {
+  int wheel = State().dz;
+  State().dz = 0;
+  return wheel;
+}
+
 void TakeMouse(MouseState& state) {
   FeedState& s = State();
   state.x = s.dx;

@@ -24,6 +24,8 @@ Point MousePosition();
 void SetMouseButton(int button, bool down);
 bool IsMouseButtonDown(int button);
 void AddWheel(int delta);
+// The wheel turned since the last take, which the mouse device then no longer sees.
+int TakeWheel();
 void TakeMouse(MouseState& state);
 
 // Whether the program's window is the active one (foreground devices acquire only then).

@@ -1,3 +1,4 @@
+#include "platform/window/FolderBox.h"
 #include "platform/window/WindowInternal.h"
 
 namespace platform::window_detail {
@@ -20,6 +21,11 @@ class HeadlessBackend final : public Backend {
   void ApplyCursor(Cursor, bool) override {}
   int ShowBox(Window*, const std::string& text, const std::string& caption, uint32_t type) override {
     return AnswerBoxUnseen(text, caption, type);
+  }
+  // Our own chooser in the window's picture, driven by the scripted input; nobody to ask without a window.
+  std::optional<std::string> AskFolder(Window* owner, const std::string& titleUtf8) override {
+    if (owner == nullptr) return std::nullopt;
+    return RunFolderBox(*owner, titleUtf8, FolderBoxStart(), [](Window&, const std::vector<uint32_t>&, int, int) {});
   }
 };
 

@@ -2,6 +2,7 @@
 // Inside the layer only: the window record and the backend interface (SDL2 or headless).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ class Backend {
   // A box on screen; the answer is a button id. ownerOnScreen tells whether to draw it in the
   // owner with a modal loop.
   virtual int ShowBox(Window* owner, const std::string& text, const std::string& caption, uint32_t type) = 0;
+  // The folder chooser: a host path, or nothing when cancelled. The owner may be nullptr.
+  virtual std::optional<std::string> AskFolder(Window* owner, const std::string& titleUtf8) = 0;
 };
 
 Backend& CurrentBackend();
