@@ -11,6 +11,7 @@
 #include "framework/MoviePlayer.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/movie/Movie.h"
+#include "platform/movie/MovieDecodeReference.h"
 #include "platform/sound/Sound.h"
 #include "platform/sys/Clock.h"
 

@@ -1,7 +1,7 @@
 #include "setup/Folders.h"
 
 #include "platform/sys/File.h"
-#include "platform/sys/FolderChooser.h"
+#include "platform/window/FolderChooser.h"
 #include "platform/sys/SpecialFolder.h"
 #include "platform/window/Window.h"
 #include "setup/Registry.h"
@@ -28,7 +28,7 @@ std::string DefaultBaseDir(platform::Window*) {
 }
 
 std::string BrowseBaseDir(platform::Window* window) {
-  std::optional<std::string> chosen = platform::ChooseFolder(kTextBrowseTitle);
+  std::optional<std::string> chosen = platform::ChooseFolder(kTextBrowseTitle, window);
   if (!chosen || chosen->empty()) return g_BaseDir;
   std::string path = *chosen;
   size_t drive = path.find(":\\");

@@ -14,20 +14,14 @@
 
 #include "platform/gfx/SoftDevice.h"
 #include "platform/glyph/FontFace.h"
+#include "platform/glyph/FreeType.h"
 #include "platform/text/Text.h"
 
 namespace platform {
 namespace {
 
-// FreeType's library object, made once and kept for the process; faces are used under it.
+// The device's faces are used one thread at a time.
 std::mutex g_freeTypeMutex;
-FT_Library FreeType() {
-  static FT_Library library = [] {
-    FT_Library made = nullptr;
-    return FT_Init_FreeType(&made) == 0 ? made : nullptr;
-  }();
-  return library;
-}
 
 struct Glyph {
   int left = 0, top = 0, width = 0, rows = 0, advance = 0;
@@ -127,7 +121,7 @@ class SoftFont final : public Font {
   ~SoftFont() override {
     {
       std::lock_guard faceLock(g_freeTypeMutex);
-      FT_Done_Face(face_);
+      CloseFreeTypeFace(face_);
     }
     device_->SetHelperHoldsResources(this, false);
     device_->Release();
@@ -280,10 +274,10 @@ HResult CreateFont(Device* device, int height, uint32_t width, uint32_t weight, 
   Metrics metrics;
   {
     std::lock_guard lock(g_freeTypeMutex);
-    FT_Library library = FreeType();
-    if (!library || FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) return kErrInvalidCall;
+    face = OpenFreeTypeFace(file.path, file.index);
+    if (face == nullptr) return kErrInvalidCall;
     if (!SizeFace(face, height, metrics)) {
-      FT_Done_Face(face);
+      CloseFreeTypeFace(face);
       return kErrInvalidCall;
     }
   }

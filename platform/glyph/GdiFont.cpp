@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/glyph/FontFace.h"
+#include "platform/glyph/FreeType.h"
 #include "platform/glyph/GdiObjects.h"
 #include "platform/text/Text.h"
 
@@ -17,13 +18,7 @@ namespace platform {
 namespace {
 
 std::mutex g_ftMutex;
-FT_Library g_ft = nullptr;
 GlyphSource* g_source = nullptr;
-
-FT_Library Library() {
-  if (!g_ft && FT_Init_FreeType(&g_ft) != 0) g_ft = nullptr;
-  return g_ft;
-}
 
 constexpr int kDefaultHeight = 16;
 constexpr int kBoldWeight = 600;
@@ -36,7 +31,7 @@ struct FaceHandle {
   int ascent = 0;
   int descent = 0;
   ~FaceHandle() {
-    if (face) FT_Done_Face(face);
+    CloseFreeTypeFace(face);
   }
 };
 
@@ -74,13 +69,10 @@ bool GdiFont::OpenFace() {
   if (faceTried_) return face_ != nullptr;
   faceTried_ = true;
   FontFile file = ResolveFontFace(logFont.faceName);
-  FT_Library lib = Library();
-  if (file.path.empty() || !lib) return false;
+  if (file.path.empty()) return false;
   auto handle = std::make_unique<FaceHandle>();
-  if (FT_New_Face(lib, file.path.c_str(), file.index, &handle->face) != 0) {
-    handle->face = nullptr;
-    return false;
-  }
+  handle->face = OpenFreeTypeFace(file.path, file.index);
+  if (handle->face == nullptr) return false;
   FT_Face face = handle->face;
   double upem = face->units_per_EM ? face->units_per_EM : 1000;
   double winAscent = face->ascender;

@@ -2,9 +2,19 @@
 
 #include "platform/input/HostControllers.h"
 #include "platform/input/InputFeed.h"
-#include "platform/window/WindowInternal.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/sys/RunControl.h"
 
 namespace platform {
+namespace host {
+
+Controllers& CurrentControllers() {
+  static std::unique_ptr<Controllers> controllers = IsHeadless() ? MakeHeadlessControllers() : MakeSdlControllers();
+  return *controllers;
+}
+
+}  // namespace host
+
 namespace {
 
 // Acquisition as DirectInput keeps it: a foreground device holds the input only while the
@@ -87,7 +97,7 @@ class Controller final : public ControllerDevice {
       state = feed::Pad(scriptedPad_)->state;
       return kDiOk;
     }
-    if (!host::ReadController(hostIndex_, state)) return kDiErrInputLost;
+    if (!host::CurrentControllers().Read(hostIndex_, state)) return kDiErrInputLost;
     return kDiOk;
   }
 
@@ -111,10 +121,10 @@ std::vector<Slot> Slots(std::vector<ControllerInfo>* infos) {
     slots.push_back({p, -1});
     if (infos != nullptr) infos->push_back(pad->info);
   }
-  int hosts = host::ControllerCount();
+  int hosts = host::CurrentControllers().Count();
   for (int i = 0; i < hosts; ++i) {
     slots.push_back({-1, i});
-    if (infos != nullptr) infos->push_back(host::ControllerInfoAt(i));
+    if (infos != nullptr) infos->push_back(host::CurrentControllers().InfoAt(i));
   }
   if (infos != nullptr) {
     for (size_t i = 0; i < infos->size(); ++i) (*infos)[i].index = static_cast<int>(i);
@@ -128,14 +138,14 @@ std::unique_ptr<KeyboardDevice> CreateKeyboard() { return std::make_unique<Keybo
 std::unique_ptr<MouseDevice> CreateMouse() { return std::make_unique<Mouse>(); }
 
 std::vector<ControllerInfo> EnumControllers() {
-  window_detail::LoadScriptedInput();
+  script::Load();
   std::vector<ControllerInfo> infos;
   Slots(&infos);
   return infos;
 }
 
 std::unique_ptr<ControllerDevice> CreateController(int index) {
-  window_detail::LoadScriptedInput();
+  script::Load();
   std::vector<Slot> slots = Slots(nullptr);
   if (index < 0 || index >= static_cast<int>(slots.size())) return nullptr;
   return std::make_unique<Controller>(slots[static_cast<size_t>(index)].scriptedPad,

@@ -8,6 +8,8 @@ namespace {
 
 struct FeedState {
   std::array<uint8_t, 256> keys{};
+  bool altAlone = false;
+  bool altReleasedAlone = false;
   Point mouse;
   int32_t dx = 0;
   int32_t dy = 0;
@@ -27,8 +29,18 @@ FeedState& State() {
 
 void SetKey(int code, bool down) {
   if (code < 0 || code > 255) return;
-  State().keys[static_cast<size_t>(code)] = down ? 0x80 : 0x00;
+  FeedState& s = State();
+  s.keys[static_cast<size_t>(code)] = down ? 0x80 : 0x00;
+  bool alt = code == 0x38 || code == 0xB8;
+  if (down) {
+    s.altAlone = alt;
+  } else {
+    s.altReleasedAlone = alt && s.altAlone;
+    s.altAlone = false;
+  }
 }
+
+bool AltReleasedAlone() { return State().altReleasedAlone; }
 
 bool IsKeyDown(int code) {
   if (code < 0 || code > 255) return false;
@@ -65,6 +77,12 @@ bool IsMouseButtonDown(int button) {
 }
 
 void AddWheel(int delta) { State().dz += delta; }
+
+int TakeWheel() {
+  int wheel = State().dz;
+  State().dz = 0;
+  return wheel;
+}
 
 void TakeMouse(MouseState& state) {
   FeedState& s = State();

@@ -4,13 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Geometry.h"
 #include "platform/input/Input.h"
-#include "platform/window/Window.h"
 
 namespace platform::feed {
 
 void SetKey(int code, bool down);
 bool IsKeyDown(int code);
+// Whether the last key released was an Alt pressed and released with no other key in between
+// (the desktop then asks for the system menu).
+bool AltReleasedAlone();
 void CopyKeys(uint8_t keys[256]);
 
 // The pointer in client coordinates (the picture's in full screen); movement is gathered until
@@ -21,6 +24,8 @@ Point MousePosition();
 void SetMouseButton(int button, bool down);
 bool IsMouseButtonDown(int button);
 void AddWheel(int delta);
+// The wheel turned since the last take, which the mouse device then no longer sees.
+int TakeWheel();
 void TakeMouse(MouseState& state);
 
 // Whether the program's window is the active one (foreground devices acquire only then).

@@ -3,29 +3,10 @@
 #include <vector>
 
 #include "platform/input/HostControllers.h"
-#include "platform/sys/RunControl.h"
 #include "platform/text/Text.h"
 
 namespace platform::host {
 namespace {
-
-struct Joysticks {
-  bool opened = false;
-  std::vector<SDL_Joystick*> sticks;
-};
-
-Joysticks& Open() {
-  static Joysticks joysticks;
-  if (joysticks.opened) return joysticks;
-  joysticks.opened = true;
-  if (IsHeadless()) return joysticks;
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return joysticks;
-  int count = SDL_NumJoysticks();
-  for (int i = 0; i < count; ++i) {
-    if (SDL_Joystick* stick = SDL_JoystickOpen(i)) joysticks.sticks.push_back(stick);
-  }
-  return joysticks;
-}
 
 int32_t AxisValue(int16_t v) {
   // SDL's -32768..32767 onto DirectInput's 0..65535 with the rest at 32767.
@@ -116,37 +97,58 @@ constexpr ScancodeKey kScancodes[] = {
     {SDL_SCANCODE_COMPUTER, 0xEB}, {SDL_SCANCODE_MAIL, 0xEC}, {SDL_SCANCODE_MEDIASELECT, 0xED},
 };
 
+// The joysticks plugged in when they are first asked for; later ones are not seen.
+class SdlControllers final : public Controllers {
+ public:
+  int Count() override { return static_cast<int>(Sticks().size()); }
+
+  ControllerInfo InfoAt(int index) override {
+    ControllerInfo info;
+    const std::vector<SDL_Joystick*>& sticks = Sticks();
+    if (index < 0 || index >= static_cast<int>(sticks.size())) return info;
+    SDL_Joystick* stick = sticks[static_cast<size_t>(index)];
+    info.instanceName = SjisName(SDL_JoystickName(stick));
+    info.productName = info.instanceName;
+    info.type = TypeOf(stick);
+    return info;
+  }
+
+  bool Read(int index, JoyState& state) override {
+    const std::vector<SDL_Joystick*>& sticks = Sticks();
+    if (index < 0 || index >= static_cast<int>(sticks.size())) return false;
+    SDL_Joystick* stick = sticks[static_cast<size_t>(index)];
+    if (!SDL_JoystickGetAttached(stick)) return false;
+    SDL_JoystickUpdate();
+    state = JoyState{};
+    int32_t* axes[8] = {&state.x, &state.y, &state.z, &state.rx, &state.ry, &state.rz, &state.slider[0], &state.slider[1]};
+    int axisCount = SDL_JoystickNumAxes(stick);
+    for (int a = 0; a < axisCount && a < 8; ++a) *axes[a] = AxisValue(SDL_JoystickGetAxis(stick, a));
+    int hats = SDL_JoystickNumHats(stick);
+    for (int h = 0; h < hats && h < 4; ++h) state.pov[h] = HatValue(SDL_JoystickGetHat(stick, h));
+    int buttons = SDL_JoystickNumButtons(stick);
+    for (int b = 0; b < buttons && b < 32; ++b) state.buttons[b] = SDL_JoystickGetButton(stick, b) ? 0x80 : 0;
+    return true;
+  }
+
+ private:
+  const std::vector<SDL_Joystick*>& Sticks() {
+    if (opened_) return sticks_;
+    opened_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return sticks_;
+    int count = SDL_NumJoysticks();
+    for (int i = 0; i < count; ++i) {
+      if (SDL_Joystick* stick = SDL_JoystickOpen(i)) sticks_.push_back(stick);
+    }
+    return sticks_;
+  }
+
+  bool opened_ = false;
+  std::vector<SDL_Joystick*> sticks_;
+};
+
 }  // namespace
 
-int ControllerCount() { return static_cast<int>(Open().sticks.size()); }
-
-ControllerInfo ControllerInfoAt(int index) {
-  ControllerInfo info;
-  Joysticks& js = Open();
-  if (index < 0 || index >= static_cast<int>(js.sticks.size())) return info;
-  SDL_Joystick* stick = js.sticks[static_cast<size_t>(index)];
-  info.instanceName = SjisName(SDL_JoystickName(stick));
-  info.productName = info.instanceName;
-  info.type = TypeOf(stick);
-  return info;
-}
-
-bool ReadController(int index, JoyState& state) {
-  Joysticks& js = Open();
-  if (index < 0 || index >= static_cast<int>(js.sticks.size())) return false;
-  SDL_Joystick* stick = js.sticks[static_cast<size_t>(index)];
-  if (!SDL_JoystickGetAttached(stick)) return false;
-  SDL_JoystickUpdate();
-  state = JoyState{};
-  int32_t* axes[8] = {&state.x, &state.y, &state.z, &state.rx, &state.ry, &state.rz, &state.slider[0], &state.slider[1]};
-  int axisCount = SDL_JoystickNumAxes(stick);
-  for (int a = 0; a < axisCount && a < 8; ++a) *axes[a] = AxisValue(SDL_JoystickGetAxis(stick, a));
-  int hats = SDL_JoystickNumHats(stick);
-  for (int h = 0; h < hats && h < 4; ++h) state.pov[h] = HatValue(SDL_JoystickGetHat(stick, h));
-  int buttons = SDL_JoystickNumButtons(stick);
-  for (int b = 0; b < buttons && b < 32; ++b) state.buttons[b] = SDL_JoystickGetButton(stick, b) ? 0x80 : 0;
-  return true;
-}
+std::unique_ptr<Controllers> MakeSdlControllers() { return std::make_unique<SdlControllers>(); }
 
 int KeyCodeFromScancode(int scancode) {
   for (const ScancodeKey& k : kScancodes) {

@@ -290,9 +290,4 @@ HResult CreateFilterGraph(const Guid& clsid, std::shared_ptr<FilterGraph>* graph
 // clear it before destroying the device.
 void SetMovieSoundDevice(SoundDevice* device);
 
-// The yardstick of the movie benchmark: the video of an MPEG system stream decoded to raw
-// frames on one thread and nothing else. Answers the frames decoded, -1 when the file cannot be
-// opened.
-int DecodeAllFramesForBenchmark(const std::string& hostPath);
-
 }  // namespace platform

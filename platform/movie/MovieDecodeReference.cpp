@@ -3,7 +3,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "platform/movie/Movie.h"
+#include "platform/movie/MovieDecodeReference.h"
 
 namespace platform {
 

@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/sys/RunControl.h"
 #include "platform/text/Text.h"
 #include "platform/window/WindowInternal.h"
 
@@ -41,20 +40,24 @@ int Decline(uint32_t type) {
 }  // namespace
 
 namespace window_detail {
+
+int AnswerBoxUnseen(const std::string& text, const std::string& caption, uint32_t type) {
+  std::fprintf(stderr, "messagebox: %s: %s\n", SjisToUtf8(caption).c_str(), SjisToUtf8(text).c_str());
+  std::fflush(stderr);
+  Answers& a = TheAnswers();
+  if (a.next < a.list.size()) {
+    const std::string& answer = a.list[a.next++];
+    if (answer == "no" || answer == "cancel") return Decline(type);
+  }
+  return Accept(type);
+}
+
 void ResetMessageBoxForTest() { g_answers = Answers{}; }
+
 }  // namespace window_detail
 
 int MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t type) {
-  if (std::getenv("VELUNE_MSGBOX") != nullptr || IsHeadless()) {
-    std::fprintf(stderr, "messagebox: %s: %s\n", SjisToUtf8(caption).c_str(), SjisToUtf8(text).c_str());
-    std::fflush(stderr);
-    Answers& a = TheAnswers();
-    if (a.next < a.list.size()) {
-      const std::string& answer = a.list[a.next++];
-      if (answer == "no" || answer == "cancel") return Decline(type);
-    }
-    return Accept(type);
-  }
+  if (std::getenv("VELUNE_MSGBOX") != nullptr) return window_detail::AnswerBoxUnseen(text, caption, type);
   return window_detail::CurrentBackend().ShowBox(IsWindow(owner) ? owner : nullptr, text, caption, type);
 }
 

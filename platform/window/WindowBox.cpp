@@ -1,12 +1,8 @@
 #include "platform/window/WindowBox.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
+#include "platform/window/BoxCanvas.h"
 #include <algorithm>
-#include <cstdlib>
 
-#include "platform/glyph/FontFace.h"
 #include "platform/input/InputFeed.h"
 #include "platform/sys/Clock.h"
 #include "platform/text/Text.h"
@@ -14,7 +10,6 @@
 namespace platform::window_detail {
 namespace {
 
-constexpr int kFontPixels = 14;
 constexpr int kLineHeight = 18;
 constexpr int kPadding = 12;
 constexpr int kCaptionHeight = 22;
@@ -29,93 +24,6 @@ struct Button {
   int id;
   std::u32string label;
   Rect rect;
-};
-
-// One face for the boxes ("ＭＳ Ｐゴシック"), loaded once; no face means no text, not no box.
-FT_Face BoxFace() {
-  static bool tried = false;
-  static FT_Library library = nullptr;
-  static FT_Face face = nullptr;
-  if (tried) return face;
-  tried = true;
-  FontFile file = ResolveFontFace("\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e");
-  if (file.path.empty() || FT_Init_FreeType(&library) != 0) return nullptr;
-  if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) {
-    face = nullptr;
-    return nullptr;
-  }
-  FT_Set_Pixel_Sizes(face, 0, kFontPixels);
-  // FreeType's memory is given back at exit, so that leak checks see only our own.
-  std::atexit([] {
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
-  });
-  return face;
-}
-
-class Canvas {
- public:
-  Canvas(std::vector<uint32_t>& pixels, int width, int height) : px_(pixels), w_(width), h_(height) {}
-
-  void Fill(const Rect& r, uint32_t colour) {
-    for (int y = std::max(r.top, 0); y < std::min(r.bottom, h_); ++y) {
-      for (int x = std::max(r.left, 0); x < std::min(r.right, w_); ++x) px_[static_cast<size_t>(y) * w_ + x] = colour;
-    }
-  }
-
-  void Frame(const Rect& r, uint32_t colour) {
-    Fill({r.left, r.top, r.right, r.top + 1}, colour);
-    Fill({r.left, r.bottom - 1, r.right, r.bottom}, colour);
-    Fill({r.left, r.top, r.left + 1, r.bottom}, colour);
-    Fill({r.right - 1, r.top, r.right, r.bottom}, colour);
-  }
-
-  int Advance(char32_t c) {
-    FT_Face face = BoxFace();
-    if (face == nullptr || FT_Load_Char(face, c, FT_LOAD_DEFAULT) != 0) return kFontPixels / 2;
-    return static_cast<int>(face->glyph->advance.x >> 6);
-  }
-
-  // Draws one character with its baseline at y; answers its advance.
-  int Glyph(char32_t c, int x, int baseline, uint32_t colour) {
-    FT_Face face = BoxFace();
-    if (face == nullptr || FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) return kFontPixels / 2;
-    const FT_Bitmap& bm = face->glyph->bitmap;
-    int left = x + face->glyph->bitmap_left;
-    int top = baseline - face->glyph->bitmap_top;
-    for (unsigned row = 0; row < bm.rows; ++row) {
-      for (unsigned col = 0; col < bm.width; ++col) {
-        int px = left + static_cast<int>(col);
-        int py = top + static_cast<int>(row);
-        if (px < 0 || py < 0 || px >= w_ || py >= h_) continue;
-        unsigned a = bm.buffer[row * static_cast<unsigned>(bm.pitch) + col];
-        uint32_t& dst = px_[static_cast<size_t>(py) * w_ + px];
-        dst = Blend(dst, colour, a);
-      }
-    }
-    return static_cast<int>(face->glyph->advance.x >> 6);
-  }
-
-  int TextWidth(const std::u32string& text) {
-    int w = 0;
-    for (char32_t c : text) w += Advance(c);
-    return w;
-  }
-
- private:
-  static uint32_t Blend(uint32_t dst, uint32_t src, unsigned a) {
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      unsigned d = (dst >> shift) & 0xFF;
-      unsigned s = (src >> shift) & 0xFF;
-      out |= ((s * a + d * (255 - a)) / 255) << shift;
-    }
-    return out;
-  }
-
-  std::vector<uint32_t>& px_;
-  int w_;
-  int h_;
 };
 
 // The text cut into lines at "\n" and where a line would pass the width.

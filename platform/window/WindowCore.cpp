@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/input/InputFeed.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/RunControl.h"
 #include "platform/window/WindowInternal.h"
@@ -21,13 +22,36 @@ struct Queue {
   int quitCode = 0;
   int cursorCount = 0;
   Cursor cursor = Cursor::Arrow;
-  bool altAlone = false;
   std::unique_ptr<Backend> backend;
 };
 
 Queue& Q() {
   static Queue queue;
   return queue;
+}
+
+// The script's events as the desktop would deliver them to the main window.
+class ScriptedWindowEvents final : public script::WindowEvents {
+ public:
+  void KeyChanged(int code, bool down) override { NoteKey(code, down); }
+  void PointerMoved(Point client) override { PostToMain(kWmMouseMove, 0, MakePointParam(client.x, client.y)); }
+  void LeftButtonReleased(Point client) override { PostToMain(kWmLButtonUp, 0, MakePointParam(client.x, client.y)); }
+  void CloseRequested() override { PostToMain(kWmClose, 0, 0); }
+  void ActivationChanged(bool active) override {
+    if (Window* main = MainWindow()) SendMessage(main, kWmActivate, active ? kWaActive : kWaInactive, 0);
+  }
+
+ private:
+  static void PostToMain(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (Window* main = MainWindow()) PostMessage(main, message, wParam, lParam);
+  }
+};
+
+// Scripted input (VELUNE_INPUT), read once, with its events reaching the main window.
+void LoadScriptedInput() {
+  static ScriptedWindowEvents events;
+  script::SetWindowEvents(&events);
+  script::Load();
 }
 
 }  // namespace
@@ -54,20 +78,16 @@ std::vector<Window*> AllWindows() {
 }
 
 void NoteKey(int code, bool down) {
-  Queue& q = Q();
-  bool alt = code == 0x38 || code == 0xB8;
   if (down) {
-    q.altAlone = alt;
     if (code == 0x3E && (feed::IsKeyDown(0x38) || feed::IsKeyDown(0xB8))) {
       // Alt+F4 closes the window, as the default window procedure does.
       if (Window* main = MainWindow()) PostMessage(main, kWmClose, 0, 0);
     }
     return;
   }
-  if (alt && q.altAlone) {
+  if (feed::AltReleasedAlone()) {
     if (Window* main = MainWindow()) SendMessage(main, kWmSysCommand, kScKeyMenu, 0);
   }
-  q.altAlone = false;
 }
 
 void ResetQueueForTest() {
@@ -81,7 +101,6 @@ void ResetQueueForTest() {
   q.quitPending = false;
   q.quitCode = 0;
   q.cursorCount = 0;
-  q.altAlone = false;
 }
 
 }  // namespace window_detail
@@ -224,11 +243,7 @@ bool PeekMessage(Message& message) {
 bool GetMessage(Message& message) {
   for (;;) {
     if (PeekMessage(message)) return message.message != kWmQuit;
-    if (IsHeadless()) {
-      BeginInputFrame();
-    } else {
-      SleepMs(5);
-    }
+    CurrentBackend().WaitForEvents();
   }
 }
 
@@ -274,7 +289,7 @@ void BeginInputFrame() {
   WaitFrameBoundary();
   BeginFrame();
   int frame = CurrentFrame();
-  ApplyScriptedFrame(frame);
+  script::ApplyFrame(frame);
   int last = MaxFrames();
   if (last > 0 && frame == last) {
     if (Window* main = MainWindow()) PostMessage(main, kWmClose, 0, 0);
@@ -339,7 +354,7 @@ bool IsFullscreen(const Window* window) { return window != nullptr && window->fu
 
 void ResetWindowsForTest() {
   ResetQueueForTest();
-  ResetScriptForTest();
+  script::ResetForTest();
   ResetMessageBoxForTest();
   ResetCaptureForTest();
   feed::Reset();

@@ -1,3 +1,4 @@
+#include "platform/window/FolderBox.h"
 #include "platform/window/WindowInternal.h"
 
 namespace platform::window_detail {
@@ -15,10 +16,16 @@ class HeadlessBackend final : public Backend {
   void Present(Window&) override {}
   bool SetFullscreen(Window&, bool) override { return true; }
   void PumpEvents() override {}
+  void WaitForEvents() override { BeginInputFrame(); }
   Rect WorkArea() override { return {0, 0, 1920, 1040}; }
   void ApplyCursor(Cursor, bool) override {}
-  int ShowBox(Window*, const std::string&, const std::string&, uint32_t type) override {
-    return (type & 0x0F) == kMbYesNo ? kIdYes : kIdOk;
+  int ShowBox(Window*, const std::string& text, const std::string& caption, uint32_t type) override {
+    return AnswerBoxUnseen(text, caption, type);
+  }
+  // Our own chooser in the window's picture, driven by the scripted input; nobody to ask without a window.
+  std::optional<std::string> AskFolder(Window* owner, const std::string& titleUtf8) override {
+    if (owner == nullptr) return std::nullopt;
+    return RunFolderBox(*owner, titleUtf8, FolderBoxStart(), [](Window&, const std::vector<uint32_t>&, int, int) {});
   }
 };
 

@@ -1,8 +1,8 @@
 #pragma once
-// Inside the layer only: the window record, the backend interface (SDL2 or headless) and the
-// scripted input.
+// Inside the layer only: the window record and the backend interface (SDL2 or headless).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,11 +57,16 @@ class Backend {
   virtual bool SetFullscreen(Window& window, bool fullscreen) = 0;
   // Turns the desktop's events into messages and input; waits up to waitMs for one.
   virtual void PumpEvents() = 0;
+  // GetMessage found the queue empty: wait a little for the desktop, or (headless) begin a frame,
+  // so that scripted events and the frame limit move the loop on.
+  virtual void WaitForEvents() = 0;
   virtual Rect WorkArea() = 0;
   virtual void ApplyCursor(Cursor cursor, bool visible) = 0;
   // A box on screen; the answer is a button id. ownerOnScreen tells whether to draw it in the
   // owner with a modal loop.
   virtual int ShowBox(Window* owner, const std::string& text, const std::string& caption, uint32_t type) = 0;
+  // The folder chooser: a host path, or nothing when cancelled. The owner may be nullptr.
+  virtual std::optional<std::string> AskFolder(Window* owner, const std::string& titleUtf8) = 0;
 };
 
 Backend& CurrentBackend();
@@ -76,10 +81,6 @@ std::vector<Window*> AllWindows();
 // between asks for the system menu.
 void NoteKey(int code, bool down);
 
-// Scripted input (VELUNE_INPUT): read once; frame 0's events apply when it is read.
-void LoadScriptedInput();
-void ApplyScriptedFrame(int frame);
-
 // Answers raise requests of later starts; polled by the message loop.
 void PollInstanceListener();
 void StartInstanceListener(const std::string& title);
@@ -88,8 +89,11 @@ void StartInstanceListener(const std::string& title);
 void CaptureIfListed(const Window& window);
 bool WritePng(const std::string& hostPath, const uint32_t* pixels, int width, int height, int pitchPixels);
 
+// A box answered without showing it: "messagebox: CAPTION: TEXT" on standard error, and the
+// next answer of VELUNE_MSGBOX, else the accepting button.
+int AnswerBoxUnseen(const std::string& text, const std::string& caption, uint32_t type);
+
 void ResetQueueForTest();
-void ResetScriptForTest();
 void ResetMessageBoxForTest();
 void ResetCaptureForTest();
 

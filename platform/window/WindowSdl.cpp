@@ -4,7 +4,9 @@
 
 #include "platform/input/HostControllers.h"
 #include "platform/input/InputFeed.h"
+#include "platform/sys/Clock.h"
 #include "platform/text/Text.h"
+#include "platform/window/FolderBox.h"
 #include "platform/window/WindowBox.h"
 #include "platform/window/WindowInternal.h"
 
@@ -144,6 +146,8 @@ class SdlBackend final : public Backend {
     while (SDL_PollEvent(&e) != 0) Handle(e);
   }
 
+  void WaitForEvents() override { SleepMs(5); }
+
   Rect WorkArea() override {
     SDL_Rect r{0, 0, 1920, 1040};
     if (Started()) SDL_GetDisplayUsableBounds(0, &r);
@@ -198,6 +202,14 @@ class SdlBackend final : public Backend {
       answer = (type & 0x0F) == kMbOkCancel ? kIdCancel : (type & 0x0F) == kMbYesNo ? kIdNo : kIdOk;
     }
     return answer;
+  }
+
+  std::optional<std::string> AskFolder(Window* owner, const std::string& titleUtf8) override {
+    bool onScreen = owner != nullptr && owner->visible && Native(*owner) != nullptr;
+    return AskFolderOnDesktop(onScreen ? owner : nullptr, titleUtf8,
+                              [this](Window& w, const std::vector<uint32_t>& pixels, int width, int height) {
+                                ShowPixels(w, pixels, width, height);
+                              });
   }
 
  private:

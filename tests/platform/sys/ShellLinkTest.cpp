@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/sys/FolderChooser.h"
 #include "platform/sys/Path.h"
 #include "platform/sys/SpecialFolder.h"
+#include "platform/window/FolderChooser.h"
 #include "support/TempDir.h"
 
 namespace {

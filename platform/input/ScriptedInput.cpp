@@ -5,11 +5,12 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/input/ScriptedInput.h"
+
 #include "platform/input/InputFeed.h"
 #include "platform/text/Text.h"
-#include "platform/window/WindowInternal.h"
 
-namespace platform::window_detail {
+namespace platform::script {
 namespace {
 
 struct Event {
@@ -19,6 +20,7 @@ struct Event {
 
 struct Script {
   bool loaded = false;
+  WindowEvents* window = nullptr;
   std::vector<Event> events;  // in frame order, file order within a frame
   size_t next = 0;
 };
@@ -47,12 +49,7 @@ bool ParseUpDown(const std::string& text, bool& down) {
   return false;
 }
 
-void PostPointer(uint32_t message) {
-  if (Window* main = MainWindow()) {
-    Point p = feed::MousePosition();
-    PostMessage(main, message, 0, MakePointParam(p.x, p.y));
-  }
-}
+WindowEvents* Window() { return S().window; }
 
 bool ParsePadType(const std::string& text, ControllerType& type) {
   static const std::pair<const char*, ControllerType> kTypes[] = {
@@ -89,7 +86,7 @@ bool ParseLine(const std::string& line, Event& event, std::string& error) {
     }
     event.apply = [code, down] {
       feed::SetKey(code, down);
-      NoteKey(code, down);
+      if (WindowEvents* window = Window()) window->KeyChanged(code, down);
     };
     return true;
   }
@@ -101,7 +98,7 @@ bool ParseLine(const std::string& line, Event& event, std::string& error) {
     }
     event.apply = [x, y] {
       feed::MoveMouseTo(static_cast<int>(x), static_cast<int>(y));
-      PostPointer(kWmMouseMove);
+      if (WindowEvents* window = Window()) window->PointerMoved(feed::MousePosition());
     };
     return true;
   }
@@ -114,7 +111,8 @@ bool ParseLine(const std::string& line, Event& event, std::string& error) {
     }
     event.apply = [button, down] {
       feed::SetMouseButton(button, down);
-      if (button == 0 && !down) PostPointer(kWmLButtonUp);
+      if (button != 0 || down) return;
+      if (WindowEvents* window = Window()) window->LeftButtonReleased(feed::MousePosition());
     };
     return true;
   }
@@ -129,7 +127,7 @@ bool ParseLine(const std::string& line, Event& event, std::string& error) {
   }
   if (kind == "close" && words.size() == 2) {
     event.apply = [] {
-      if (Window* main = MainWindow()) PostMessage(main, kWmClose, 0, 0);
+      if (WindowEvents* window = Window()) window->CloseRequested();
     };
     return true;
   }
@@ -137,7 +135,7 @@ bool ParseLine(const std::string& line, Event& event, std::string& error) {
     bool active = words[2] == "1";
     event.apply = [active] {
       feed::SetActive(active);
-      if (Window* main = MainWindow()) SendMessage(main, kWmActivate, active ? kWaActive : kWaInactive, 0);
+      if (WindowEvents* window = Window()) window->ActivationChanged(active);
     };
     return true;
   }
@@ -213,7 +211,9 @@ bool ParseLine(const std::string& line, Event& event, std::string& error) {
 
 }  // namespace
 
-void LoadScriptedInput() {
+void SetWindowEvents(WindowEvents* events) { S().window = events; }
+
+void Load() {
   Script& s = S();
   if (s.loaded) return;
   s.loaded = true;
@@ -240,10 +240,10 @@ void LoadScriptedInput() {
   }
   std::stable_sort(s.events.begin(), s.events.end(),
                    [](const Event& a, const Event& b) { return a.frame < b.frame; });
-  ApplyScriptedFrame(0);
+  ApplyFrame(0);
 }
 
-void ApplyScriptedFrame(int frame) {
+void ApplyFrame(int frame) {
   Script& s = S();
   while (s.next < s.events.size() && s.events[s.next].frame <= frame) {
     s.events[s.next].apply();
@@ -251,6 +251,10 @@ void ApplyScriptedFrame(int frame) {
   }
 }
 
-void ResetScriptForTest() { S() = Script{}; }
+void ResetForTest() {
+  WindowEvents* window = S().window;
+  S() = Script{};
+  S().window = window;
+}
 
-}  // namespace platform::window_detail
+}  // namespace platform::script
