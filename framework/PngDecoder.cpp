@@ -19,6 +19,10 @@ void ReadThunk(png_structp png, png_bytep out, size_t length) {
   if (!rc->read(rc->context, out, length)) png_error(png, "read past the end of the picture");
 }
 
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
 // The two phases run in functions of their own, so that libpng's long jump lands in a frame
 // holding no objects with destructors.
 int ReadHeader(png_structp png, png_infop info, PngPicture* out, int* bitDepth) {
@@ -71,9 +75,15 @@ bool PngReadMemory(void* context, uint8_t* out, size_t length) {
   return true;
 }
 
-int DecodePng(PngReadFn read, void* context, PngAcceptFn accept, PngPicture* out) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+int DecodePng(PngReadFn read, void* context, PngAcceptFn accept, PngPicture* out, const PngDecodeOptions& options) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr,
+                                           options.quietErrors ? QuietError : nullptr, IgnoreWarning);
   if (!png) return -1;
+  if (options.ignoreChecksums) {
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_benign_errors(png, 1);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+  }
   png_infop info = png_create_info_struct(png);
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);

@@ -26,9 +26,20 @@ struct PngPicture {
   std::vector<uint8_t> data;  // rows top first, rowBytes apart
 };
 
+// How the decoder treats damage; the game decodes with the defaults. libpng's warnings are never
+// written anywhere: a picture that decodes is used as it is.
+struct PngDecodeOptions {
+  // Chunk checksums, the compressed data's checksum and libpng's benign errors ignored, as the
+  // fuzzer wants so that its mutations reach the decoder.
+  bool ignoreChecksums = false;
+  // No libpng error line on standard error for a picture that fails.
+  bool quietErrors = false;
+};
+
 // 0 done; -1 unusable, refused or damaged picture, or decoder set-up failure; -2 out of memory
 // for the decode buffers.
-int DecodePng(PngReadFn read, void* context, PngAcceptFn accept, PngPicture* out);
+int DecodePng(PngReadFn read, void* context, PngAcceptFn accept, PngPicture* out,
+              const PngDecodeOptions& options = {});
 
 // A source over a block of memory that refuses reads past its size.
 struct PngMemorySource {

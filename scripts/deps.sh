@@ -17,5 +17,7 @@ done
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another apt or dpkg at work (an unattended upgrade, a second build) holds the lock: wait for it.
+wait_for_lock=(-o DPkg::Lock::Timeout=300)
+$sudo apt-get "${wait_for_lock[@]}" update -q
+$sudo apt-get "${wait_for_lock[@]}" install -y -q --no-install-recommends "${missing[@]}"

@@ -17,9 +17,23 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELUNE_FUZZ=ON -DVELUNE_BENCH=OFF
 cmake --build build-fuzz -j "$jobs" --target fuzz_targets
+# Each fuzzer's whole output goes to its log; the test log gets its coverage from the seeds and at
+# the end, and the log's tail when the fuzzer failed.
+mkdir -p build-fuzz/logs
 for target in build-fuzz/bin/fuzz_*; do
   [ -x "$target" ] || continue
-  corpus="build-fuzz/corpus/$(basename "$target")"
+  name="$(basename "$target")"
+  corpus="build-fuzz/corpus/$name"
+  log="build-fuzz/logs/$name.log"
   mkdir -p "$corpus"
-  "$target" -max_total_time=60 -rss_limit_mb=2048 "$corpus"
+  folders=("$corpus")
+  [ -d "build-fuzz/seeds/$name" ] && folders+=("build-fuzz/seeds/$name")
+  status=0
+  "$target" -max_total_time=60 -rss_limit_mb=2048 -print_final_stats=1 "${folders[@]}" >"$log" 2>&1 || status=$?
+  grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)' "$log" | sed "s/^/$name: /" || true
+  if [ "$status" -ne 0 ]; then
+    echo "$name failed with status $status; the end of $log:"
+    tail -n 100 "$log"
+    exit "$status"
+  fi
 done

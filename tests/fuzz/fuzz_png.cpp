@@ -1,5 +1,6 @@
 // Any bytes handed to the PNG decoder as a package entry: it never reads past the entry and never
-// writes past its buffers, whatever the header claims.
+// writes past its buffers, whatever the header claims. Checksums are ignored, as libpng's own fuzz
+// target does, so that mutated pictures reach the decoding; failures print nothing.
 #include <cstdint>
 #include <vector>
 
@@ -7,11 +8,21 @@
 
 namespace {
 
+// Every colour type at every depth, at its own bits per pixel: the decoder's rows as they are.
 int AcceptAll(int colorType, int bitDepth) {
-  if (colorType == 2 && bitDepth == 8) return 24;
-  if (colorType == 6 && bitDepth == 8) return 32;
-  if (colorType == 0 && bitDepth == 16) return 16;
-  return 0;
+  switch (colorType) {
+    case 0:
+    case 3:
+      return bitDepth;
+    case 2:
+      return 3 * bitDepth;
+    case 4:
+      return 2 * bitDepth;
+    case 6:
+      return 4 * bitDepth;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace
@@ -21,7 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> entry(data, data + size);
   PngMemorySource source{entry.data(), entry.size(), 0};
   PngPicture picture;
-  if (DecodePng(PngReadMemory, &source, AcceptAll, &picture) == 0) {
+  PngDecodeOptions options;
+  options.ignoreChecksums = true;
+  options.quietErrors = true;
+  if (DecodePng(PngReadMemory, &source, AcceptAll, &picture, options) == 0) {
     volatile uint8_t sink = 0;
     for (size_t i = 0; i < picture.rowBytes * picture.height; ++i) sink = static_cast<uint8_t>(sink ^ picture.data[i]);
   }

@@ -1,0 +1,52 @@
+#pragma once
+// What a span kernel does, fixed at compile time, as a number into the kernels' tables, and the
+// tables the SSE2 and AVX2 files give.
+#include <array>
+
+#include "platform/gfx/SpanKernels.h"
+
+namespace platform::span_detail {
+
+enum class Source {
+  kFlat,
+  kTexels,
+  kFadedTexels,   // modulated by white of some alpha: only the alpha changes
+  kTintedTexels,  // modulated by any colour
+};
+enum class DepthTest {
+  kNone,
+  kLessEqual,  // the usual one, in fewer steps
+  kTable,      // any function, by the passing orders of SpanState::zPass
+};
+
+// What a kernel does, fixed at compile time so that its loop has no branches.
+struct Shape {
+  Source source;
+  bool over;
+  DepthTest zTest;
+  bool zWrite;
+  constexpr bool texels() const { return source != Source::kFlat; }
+  constexpr bool depth() const { return zTest != DepthTest::kNone || zWrite; }
+};
+
+// Shape number: bit 0 the z write, bit 1 the blend, then 3 z tests, then 4 sources.
+constexpr int kShapes = 48;
+
+constexpr Shape ShapeOf(int n) {
+  return {static_cast<Source>(n / 12), (n & 2) != 0, static_cast<DepthTest>(n / 4 % 3), (n & 1) != 0};
+}
+
+constexpr int ShapeNumber(Source source, bool over, DepthTest zTest, bool zWrite) {
+  return static_cast<int>(source) * 12 + static_cast<int>(zTest) * 4 + (over ? 2 : 0) + (zWrite ? 1 : 0);
+}
+
+struct SpanKernelTable {
+  std::array<SpanKernelFunction, kShapes> span;
+  std::array<SpanRectFunction, kShapes> rect;
+};
+
+const SpanKernelTable& Sse2SpanKernels();
+// Only for a processor with AVX2.
+const SpanKernelTable& Avx2SpanKernels();
+
+}  // namespace platform::span_detail
