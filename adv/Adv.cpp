@@ -1,9 +1,9 @@
 #include "adv/Adv.h"
 
-#include "framework/GameApp.h"
-#include "framework/Input.h"
 #include "framework/Sprite.h"
-#include "framework/SystemSettings.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/Input.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Clock.h"
 #include "platform/window/Window.h"
 

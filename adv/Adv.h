@@ -7,11 +7,11 @@
 #include "adv/AdvInterface.h"
 #include "adv/AdvState.h"
 #include "framework/Dib.h"
-#include "framework/GameParts.h"
 #include "framework/Image32.h"
 #include "framework/Sprite.h"
 #include "framework/TextBox.h"
 #include "framework/TokenReader.h"
+#include "framework/app/GameParts.h"
 #include "platform/gfx/Gfx.h"
 
 constexpr int kAdvCanvasWidth = 800;

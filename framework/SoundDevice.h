@@ -22,5 +22,3 @@ class CSoundDevice {
   std::unique_ptr<platform::SoundBuffer> m_secondary;
   const void* m_window = nullptr;
 };
-
-extern CSoundDevice g_SoundDevice;

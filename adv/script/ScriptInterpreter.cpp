@@ -5,8 +5,8 @@
 #include "adv/script/ScriptMessage.h"
 #include "adv/script/ScriptTexts.h"
 #include "framework/Log.h"
-#include "framework/SystemSettings.h"
 #include "framework/TokenReader.h"
+#include "framework/app/SystemSettings.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "adv/Adv.h"
 #include "framework/DeviceGlobal.h"
-#include "framework/GameApp.h"
-#include "framework/Input.h"
 #include "framework/PackFile.h"
-#include "framework/SystemSettings.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/Input.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Path.h"
 #include "platform/sys/RunControl.h"
 #include "platform/window/Window.h"

@@ -1,7 +1,7 @@
-#include "framework/GameApp.h"
-#include "framework/Input.h"
-#include "framework/PadConfig.h"
-#include "framework/SystemSettings.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/Input.h"
+#include "framework/app/PadConfig.h"
+#include "framework/app/SystemSettings.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "framework/GameApp.h"
+#include "framework/app/GameApp.h"
 
 #include <cstdio>
 
-#include "framework/DeviceState.h"
-#include "framework/GamePlaceholders.h"
-#include "framework/Input.h"
 #include "framework/Log.h"
-#include "framework/SystemSettings.h"
 #include "framework/TokenReader.h"
+#include "framework/app/DeviceState.h"
+#include "framework/app/GamePlaceholders.h"
+#include "framework/app/Input.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Clock.h"
 
 CGameApp::CGameApp()

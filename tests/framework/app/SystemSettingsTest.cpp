@@ -5,9 +5,9 @@
 
 #include <csignal>
 
-#include "framework/GameApp.h"
 #include "framework/Log.h"
-#include "framework/SystemSettings.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Path.h"
 #include "platform/sys/WriteFault.h"
 #include "support/TempDir.h"

@@ -1,7 +1,7 @@
-#include "framework/GamePlaceholders.h"
+#include "framework/app/GamePlaceholders.h"
 
-#include "framework/Input.h"
 #include "framework/TokenReader.h"
+#include "framework/app/Input.h"
 
 CADVPlaceholder::CADVPlaceholder() : reader_(std::make_unique<CTokenReader>()) {}
 CADVPlaceholder::~CADVPlaceholder() = default;

@@ -1,6 +1,7 @@
-#include "framework/DeviceState.h"
-#include "framework/GameApp.h"
+#include "framework/ErrorReport.h"
 #include "framework/Log.h"
+#include "framework/app/DeviceState.h"
+#include "framework/app/GameApp.h"
 #include "platform/sys/Clock.h"
 
 namespace {
@@ -76,27 +77,6 @@ void SetFog(platform::Device* d, platform::FogMode mode, float density, bool ran
 }
 
 }  // namespace
-
-void CheckHR(int32_t result) {
-  struct Name {
-    platform::HResult code;
-    const char* name;
-  };
-  static constexpr Name kNames[] = {
-      {platform::kErrPointer, "E_POINTER"},
-      {platform::kErrFail, "E_FAIL"},
-      {platform::kErrUnexpected, "E_UNEXPECTED"},
-      {platform::kErrOutOfMemory, "E_OUTOFMEMORY"},
-      {platform::kErrInvalidArg, "E_INVALIDARG"},
-      {platform::kErrOutOfVideoMemory, "D3DERR_OUTOFVIDEOMEMORY"},
-      {platform::kErrNotAvailable, "D3DERR_NOTAVAILABLE"},
-      {platform::kErrInvalidCall, "D3DERR_INVALIDCALL"},
-      {platform::kErrInvalidData, "D3DXERR_INVALIDDATA"},
-  };
-  for (const Name& n : kNames) {
-    if (result == n.code) Log(2, n.name);
-  }
-}
 
 bool CGameApp::HasDevice() const { return device != nullptr; }
 

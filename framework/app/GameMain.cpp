@@ -1,16 +1,15 @@
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "framework/GameApp.h"
-#include "framework/Input.h"
 #include "framework/Log.h"
 #include "framework/PackFile.h"
-#include "framework/PadConfig.h"
 #include "framework/SjisString.h"
-#include "framework/SoundChannels.h"
-#include "framework/SystemSettings.h"
 #include "framework/TokenReader.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/Input.h"
+#include "framework/app/PadConfig.h"
+#include "framework/app/SoundChannels.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Path.h"
 
@@ -96,15 +95,6 @@ intptr_t MainWndProc(platform::Window* window, uint32_t message, uintptr_t wPara
       break;
   }
   return platform::DefWindowProc(window, message, wParam, lParam);
-}
-
-void ErrorBox(const char* format, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  platform::MessageBox(nullptr, text, "", platform::kMbOk | platform::kMbIconError);
 }
 
 int InitInstance(int showCommand) {

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/GameApp.h"
-#include "framework/GamePlaceholders.h"
 #include "framework/Log.h"
 #include "framework/PackFile.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/GamePlaceholders.h"
 #include "platform/sys/Path.h"
 #include "support/PackBuilder.h"
 #include "support/TempDir.h"
@@ -91,44 +91,6 @@ TEST_F(GameAppTest, UnloadableScriptIsLoggedAndLeavesTheState) {
   EXPECT_EQ(engine.background, "");
   EXPECT_EQ(g_App.mode, 0);
   EXPECT_NE(LastLog().find("] ERROR: Load fail [missing.scp]\n"), std::string::npos);
-}
-
-TEST_F(GameAppTest, CheckHRLogsTheNineNames) {
-  const std::pair<uint32_t, const char*> cases[] = {
-      {0x80004003u, "E_POINTER"},       {0x80004005u, "E_FAIL"},
-      {0x8000FFFFu, "E_UNEXPECTED"},    {0x8007000Eu, "E_OUTOFMEMORY"},
-      {0x80070057u, "E_INVALIDARG"},    {0x8876017Cu, "D3DERR_OUTOFVIDEOMEMORY"},
-      {0x8876086Au, "D3DERR_NOTAVAILABLE"}, {0x8876086Cu, "D3DERR_INVALIDCALL"},
-      {0x88760B59u, "D3DXERR_INVALIDDATA"},
-  };
-  for (const auto& [code, name] : cases) {
-    CheckHR(static_cast<int32_t>(code));
-    EXPECT_EQ(LastLog(), std::string("[ : 0] ") + name + "\n");
-  }
-  size_t before = g_LogQueue.Lines().size();
-  CheckHR(0);
-  CheckHR(static_cast<int32_t>(0x88760868u));  // D3DERR_DEVICELOST is not one of them
-  EXPECT_EQ(g_LogQueue.Lines().size(), before);
-}
-
-TEST_F(GameAppTest, CurrentDirHasNoTrailingSeparator) {
-  std::string saved = platform::GetCurrentFolder();
-  std::string folder = platform::FromHostPath(dir_.path().string());
-  ASSERT_TRUE(platform::SetCurrentFolder(folder));
-  EXPECT_EQ(GetCurrentDir(), folder);
-  EXPECT_NE(GetCurrentDir().back(), '\\');
-  platform::SetCurrentFolder(saved);
-}
-
-TEST_F(GameAppTest, ErrorBoxFormatsAtMost1023Bytes) {
-  setenv("VELUNE_MSGBOX", "", 1);
-  platform::ResetWindowsForTest();
-  testing::internal::CaptureStderr();
-  ErrorBox(":%s %d", "AXIS", 7);
-  ErrorBox("%s", std::string(2000, 'x').c_str());
-  std::string err = testing::internal::GetCapturedStderr();
-  unsetenv("VELUNE_MSGBOX");
-  EXPECT_EQ(err, "messagebox: : :AXIS 7\nmessagebox: : " + std::string(1023, 'x') + "\n");
 }
 
 }  // namespace

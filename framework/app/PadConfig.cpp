@@ -1,10 +1,10 @@
-#include "framework/PadConfig.h"
+#include "framework/app/PadConfig.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "framework/GameApp.h"
+#include "framework/ErrorReport.h"
 #include "framework/SjisString.h"
 #include "platform/sys/File.h"
 

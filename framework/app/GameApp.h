@@ -6,8 +6,8 @@
 #include <string>
 
 #include "framework/DeviceGlobal.h"
-#include "framework/GameParts.h"
 #include "framework/WindowClass.h"
+#include "framework/app/GameParts.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/Matrix.h"
 #include "platform/window/Window.h"
@@ -115,6 +115,3 @@ bool LoadAppData();
 // The game's class: g_WindowClassName with MainWndProc.
 void RegisterWindowClass();
 intptr_t MainWndProc(platform::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-// printf-style, at most 1023 bytes, in a box with an empty caption and the error icon.
-void ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void CheckHR(int32_t result);

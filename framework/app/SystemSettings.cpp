@@ -1,9 +1,9 @@
-#include "framework/SystemSettings.h"
+#include "framework/app/SystemSettings.h"
 
 #include <cstring>
 
-#include "framework/GameApp.h"
 #include "framework/Log.h"
+#include "framework/app/GameApp.h"
 #include "platform/sys/File.h"
 #include "platform/sys/FileReplace.h"
 

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "framework/GameApp.h"
-#include "framework/Input.h"
 #include "framework/Log.h"
-#include "framework/PadConfig.h"
-#include "framework/SystemSettings.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/Input.h"
+#include "framework/app/PadConfig.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Path.h"
 #include "platform/sys/RunControl.h"
 #include "platform/window/Window.h"

@@ -4,7 +4,7 @@
 // switch on Alt+Enter as the engine does.
 #include <memory>
 
-#include "framework/GameParts.h"
+#include "framework/app/GameParts.h"
 
 class CActionGamePlaceholder final : public CActionGameBase {
  public:

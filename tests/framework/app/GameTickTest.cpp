@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/GameApp.h"
-#include "framework/GamePlaceholders.h"
-#include "framework/Input.h"
 #include "framework/Log.h"
-#include "framework/SystemSettings.h"
 #include "framework/TokenReader.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/GamePlaceholders.h"
+#include "framework/app/Input.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Path.h"
 #include "platform/sys/RunControl.h"

@@ -1,4 +1,4 @@
-#include "framework/Input.h"
+#include "framework/app/Input.h"
 
 #include <cstdio>
 
