@@ -6,7 +6,7 @@
 
 class CSoundDevice {
  public:
-  CSoundDevice() = default;
+  CSoundDevice();
   ~CSoundDevice();
   CSoundDevice(const CSoundDevice&) = delete;
   CSoundDevice& operator=(const CSoundDevice&) = delete;
