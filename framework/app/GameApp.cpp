@@ -82,7 +82,7 @@ int CGameApp::Tick() {
 
   if (result == 1) {
     if (ToggleWindowMode()) {
-      SaveSystemData();
+      SaveSystemData(windowed);
       ActionGame().RenderCover();
     } else {
       quitRequest = 1;

@@ -121,9 +121,9 @@ int InitInstance(int showCommand) {
     return -1;
   }
 
-  if (!LoadSystemData()) {
-    ResetSettings();
-    SaveSystemData();
+  if (!LoadSystemData(g_App.windowed)) {
+    ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
+    SaveSystemData(g_App.windowed);
   }
 
   bool switched = false;
@@ -139,7 +139,7 @@ int InitInstance(int showCommand) {
     g_Settings.windowMode = 1;
     switched = true;
   }
-  if (switched) SaveSystemData();
+  if (switched) SaveSystemData(g_App.windowed);
 
   g_hWnd = window;
 

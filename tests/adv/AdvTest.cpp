@@ -82,7 +82,7 @@ class AdvTest : public testing::Test {
                                  {"SYSTEM\\systex3.png", SystemPicture(3)},
                                  {"SYSTEM\\dialog_base1.png", SystemPicture(4)}}));
     ASSERT_TRUE(g_SystemPack.Open("system.pkd"));
-    ResetSettings();
+    ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
     platform::ResetWindowsForTest();
     platform::RegisterWindowClass({"adv-test", MainWndProc, platform::Cursor::Arrow});
     window_ = platform::CreateWindow("adv-test", "adv-test", 0, 100, 50, 800, 600);

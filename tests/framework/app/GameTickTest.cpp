@@ -295,7 +295,7 @@ TEST_F(GameTickTest, ClosingTheWindowShutsDown) {
 
 TEST_F(GameTickTest, AltEnterSwitchesToFullScreenAndSaves) {
   Start("1 key LMENU down\n1 key RETURN down\n2 key RETURN up\n");
-  ResetSettings();
+  ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
   int covers = game_->coverRenders;
   g_App.Tick();
   EXPECT_EQ(g_App.windowed, 0);
@@ -308,7 +308,7 @@ TEST_F(GameTickTest, AltEnterSwitchesToFullScreenAndSaves) {
   // The next frame renders the cover once more for the request the switch left.
   EXPECT_EQ(game_->coverRenders, covers + 2);
   // A reset while in full screen keeps the live flag telling the truth.
-  ResetSettings();
+  ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
   EXPECT_EQ(g_App.windowed, 0);
   ASSERT_TRUE(g_App.ToggleWindowMode());
   EXPECT_EQ(g_App.windowed, 1);
@@ -398,7 +398,7 @@ TEST_F(GameTickTest, FailedResetToFullScreenStaysInTheWindow) {
   const int base = platform::CurrentFrame();
   setenv("VELUNE_FAULT", ("resetfail@" + std::to_string(base)).c_str(), 1);
   Start("1 key LMENU down\n1 key RETURN down\n2 key RETURN up\n");
-  ResetSettings();
+  ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
   WriteFileBytes(dir_.path() / "system.dat", "");
   size_t logged = g_LogQueue.Lines().size();
   g_App.Tick();
