@@ -11,10 +11,10 @@ bool CADVPlaceholder::Init() {
   return true;
 }
 
-int CADVPlaceholder::Update(int) {
+FrameRequest CADVPlaceholder::Update(int) {
   ++updates;
   bool alt = g_Input.IsKeyDown(kKeyLMenu) || g_Input.IsKeyDown(kKeyRMenu);
-  return alt && g_Input.IsKeyDown(kKeyReturn) ? 1 : 0;
+  return alt && g_Input.IsKeyDown(kKeyReturn) ? kFrameSwitchWindowMode : kFrameNothing;
 }
 
 bool CADVPlaceholder::SubBGLoadFromPNG(int channel, const std::string& entryName) {

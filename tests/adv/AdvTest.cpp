@@ -44,7 +44,7 @@ class HudGame final : public CActionGameBase {
   void CreateDeviceResources() override {}
   void ReleaseDeviceResources() override {}
   void RenderCover() override {}
-  int Tick(int) override { return 0; }
+  FrameRequest Tick(int) override { return kFrameNothing; }
   void StartStage(const std::string&) override {}
   int RoundNumber() const override { return round; }
   void DrawHud() override { ++hudDraws; }

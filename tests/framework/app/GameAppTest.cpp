@@ -21,7 +21,7 @@ class GameAppTest : public testing::Test {
   }
   void TearDown() override {
     g_SystemPack = CPackFile();
-    g_App.mode = 0;
+    g_App.mode = kAppModeEngine;
   }
   std::string LastLog() const { return g_LogQueue.Lines().empty() ? "" : g_LogQueue.Lines().back(); }
 
@@ -66,7 +66,7 @@ TEST_F(GameAppTest, EndOfTheActionGameContinuesWithTheNamedScript) {
   engine.areaScope = true;
   int resets = engine.tileAlphaResets;
   g_App.StartActionGame("stage2");
-  EXPECT_EQ(g_App.mode, 1);
+  EXPECT_EQ(g_App.mode, kAppModeActionGame);
   EXPECT_EQ(dynamic_cast<CActionGamePlaceholder&>(g_App.ActionGame()).stage, "stage2");
 
   g_App.EndActionGame("pic", "");
@@ -75,7 +75,7 @@ TEST_F(GameAppTest, EndOfTheActionGameContinuesWithTheNamedScript) {
   EXPECT_EQ(engine.tileAlphaResets, resets + 1);
   EXPECT_EQ(engine.scriptState, 0);
   EXPECT_FALSE(engine.areaScope);
-  EXPECT_EQ(g_App.mode, 0);
+  EXPECT_EQ(g_App.mode, kAppModeEngine);
   EXPECT_EQ(LastLog().substr(LastLog().find(']')), "] Load Script [startup.scp]\n");
   EXPECT_EQ(LastLog().substr(0, 18), "[SCP\\startup.scp :");
 }
@@ -85,11 +85,11 @@ TEST_F(GameAppTest, UnloadableScriptIsLoggedAndLeavesTheState) {
   auto& engine = dynamic_cast<CADVPlaceholder&>(g_App.Engine());
   engine.scriptState = 3;
   engine.background.clear();
-  g_App.mode = 1;
+  g_App.mode = kAppModeActionGame;
   g_App.EndActionGame("", "missing.scp");
   EXPECT_EQ(engine.scriptState, 3);
   EXPECT_EQ(engine.background, "");
-  EXPECT_EQ(g_App.mode, 0);
+  EXPECT_EQ(g_App.mode, kAppModeEngine);
   EXPECT_NE(LastLog().find("] ERROR: Load fail [missing.scp]\n"), std::string::npos);
 }
 

@@ -138,9 +138,9 @@ class RecordingEngine final : public CADVBase {
  public:
   explicit RecordingEngine(std::vector<std::string>& record) : record_(record) {}
   bool Init() override { return true; }
-  int Update(int) override {
+  FrameRequest Update(int) override {
     record_.push_back("engine");
-    return g_Input.IsKeyDown(kKeyLMenu) && g_Input.IsKeyDown(kKeyReturn) ? 1 : 0;
+    return g_Input.IsKeyDown(kKeyLMenu) && g_Input.IsKeyDown(kKeyReturn) ? kFrameSwitchWindowMode : kFrameNothing;
   }
   void OnLostDevice() override {}
   void OnResetDevice() override {}
@@ -163,9 +163,9 @@ class RecordingGame final : public CActionGameBase {
   void CreateDeviceResources() override {}
   void ReleaseDeviceResources() override {}
   void RenderCover() override { record_.push_back("cover"); }
-  int Tick(int) override {
+  FrameRequest Tick(int) override {
     record_.push_back("game");
-    return 0;
+    return kFrameNothing;
   }
   void StartStage(const std::string&) override {}
 
@@ -215,7 +215,7 @@ class GameTickTest : public testing::Test {
     unsetenv("VELUNE_FAULT");
     g_App.quitRequest = 0;
     g_App.coverRequest = 0;
-    g_App.mode = 0;
+    g_App.mode = kAppModeEngine;
     g_App.windowed = 0;
     g_Input.ReleaseAll();
     platform::ResetWindowsForTest();
