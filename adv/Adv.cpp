@@ -1,9 +1,9 @@
 #include "adv/Adv.h"
 
-#include "framework/GameApp.h"
-#include "framework/Input.h"
 #include "framework/Sprite.h"
-#include "framework/SystemSettings.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/Input.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Clock.h"
 #include "platform/window/Window.h"
 
@@ -48,7 +48,7 @@ bool CADV::Init() {
   return true;
 }
 
-int CADV::Update(int frameMs) {
+FrameRequest CADV::Update(int frameMs) {
   state_.FrameTime = frameMs;
   platform::Point cursor = platform::GetCursorPos();
   if (g_App.windowed) cursor = platform::ScreenToClient(g_App.window, cursor);
@@ -59,7 +59,7 @@ int CADV::Update(int frameMs) {
   if (!state_.Ready) {
     platform::SleepMs(1);
     state_.LeftClick = state_.RightClick = false;
-    return -1;
+    return kFrameNotReady;
   }
 
   // One switch a press: held on, Alt+Enter would flip the window mode every frame.
@@ -80,9 +80,9 @@ int CADV::Update(int frameMs) {
   if (state_.QuitRequest) g_App.quitRequest = 1;
   if (state_.WindowModeRequest) {
     g_Settings.windowMode = g_Settings.windowMode ? 0 : 1;
-    return 1;
+    return kFrameSwitchWindowMode;
   }
-  return 0;
+  return kFrameNothing;
 }
 
 // Each screen's issue adds its mode's logic here: Startup_Proc, Script_Proc, SaveLoad_Proc,
@@ -141,7 +141,7 @@ bool CADV::IsDecideInput(DecideKind kind, const platform::Rect* rect) const {
       if (click && inside) return true;
     }
   }
-  return g_App.IsTriggered(decide ? 4 : 5, 0);
+  return g_App.IsTriggered(decide ? kButtonDecide : kButtonCancel, 0);
 }
 
 void CADV::CreateFonts() { ui_.CreateFonts(g_App.device); }

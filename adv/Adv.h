@@ -7,11 +7,11 @@
 #include "adv/AdvInterface.h"
 #include "adv/AdvState.h"
 #include "framework/Dib.h"
-#include "framework/GameParts.h"
 #include "framework/Image32.h"
 #include "framework/Sprite.h"
 #include "framework/TextBox.h"
 #include "framework/TokenReader.h"
+#include "framework/app/GameParts.h"
 #include "platform/gfx/Gfx.h"
 
 constexpr int kAdvCanvasWidth = 800;
@@ -33,8 +33,7 @@ class CADV final : public CADVBase {
   CADV& operator=(const CADV&) = delete;
 
   bool Init() override;
-  // -1 not ready, 0 nothing more, 1 switch the window mode.
-  int Update(int frameMs) override;
+  FrameRequest Update(int frameMs) override;
   void OnLostDevice() override { ReleaseDeviceResources(); }
   // A reset unbinds every texture: the sprites must bind theirs anew.
   void OnResetDevice() override {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "adv/Adv.h"
-#include "framework/GameApp.h"
+#include "framework/app/GameApp.h"
 #include "platform/window/Window.h"
 
 int main(int argc, char** argv) {

@@ -6,6 +6,10 @@
 #include "platform/sys/File.h"
 #include "platform/sys/Path.h"
 
+CLogQueue::CLogQueue() = default;
+
+CLogQueue::~CLogQueue() = default;
+
 void CLogQueue::AddLine(const std::string& line) {
   if (line.find('\n', 1) == std::string::npos) {
     lines_.push_back(line + "\n");

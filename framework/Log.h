@@ -12,6 +12,11 @@ constexpr size_t kLogLineBufferSize = 1024;
 
 class CLogQueue {
  public:
+  CLogQueue();
+  ~CLogQueue();
+  CLogQueue(CLogQueue&&) = default;
+  CLogQueue& operator=(CLogQueue&&) = default;
+
   // Adds a line feed unless the line holds one after its first byte.
   void AddLine(const std::string& line);
   // Appends every queued line and one empty line to the file beside the program file; the

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/GameApp.h"
+#include "framework/ErrorReport.h"
 
 using platform::HResult;
 using platform::HrFailed;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "framework/GameApp.h"
+#include "framework/ErrorReport.h"
 #include "framework/Log.h"
 #include "framework/MovieRowCopy.h"
 

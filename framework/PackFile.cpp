@@ -14,6 +14,10 @@ std::string PackKey(const std::string& name) {
   return key;
 }
 
+CPackFile::CPackFile(PackReadPolicy policy) : policy_(policy) {}
+
+CPackFile::~CPackFile() = default;
+
 bool CPackFile::Open(const std::string& path) {
   path_ = path;
   return ReadIndex();

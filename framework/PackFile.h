@@ -25,7 +25,10 @@ constexpr uint32_t kPackRetryPauseMs = 100;
 
 class CPackFile {
  public:
-  explicit CPackFile(PackReadPolicy policy = PackReadPolicy::Game) : policy_(policy) {}
+  explicit CPackFile(PackReadPolicy policy = PackReadPolicy::Game);
+  ~CPackFile();
+  CPackFile(CPackFile&&) = default;
+  CPackFile& operator=(CPackFile&&) = default;
 
   // False when the file cannot be opened, its magic is not "PACK" or its index is cut short.
   // Records whose name field holds no NUL, or whose data lies outside the file, are left out.

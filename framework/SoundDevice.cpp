@@ -2,6 +2,8 @@
 
 #include "platform/movie/Movie.h"
 
+CSoundDevice::CSoundDevice() = default;
+
 CSoundDevice::~CSoundDevice() { Release(); }
 
 bool CSoundDevice::Create(const void* window) {

@@ -6,7 +6,7 @@
 
 class CSoundDevice {
  public:
-  CSoundDevice() = default;
+  CSoundDevice();
   ~CSoundDevice();
   CSoundDevice(const CSoundDevice&) = delete;
   CSoundDevice& operator=(const CSoundDevice&) = delete;
@@ -22,5 +22,3 @@ class CSoundDevice {
   std::unique_ptr<platform::SoundBuffer> m_secondary;
   const void* m_window = nullptr;
 };
-
-extern CSoundDevice g_SoundDevice;

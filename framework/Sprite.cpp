@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/GameApp.h"
+#include "framework/ErrorReport.h"
 #include "framework/Texture.h"
 
 CTexture* g_LastTexture = nullptr;

@@ -1,5 +1,7 @@
 #include "framework/StreamSound.h"
 
+#include <vorbis/vorbisfile.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -44,7 +46,11 @@ struct CStreamSound::Refill {
   int endHalf = -1;
 };
 
-CStreamSound::CStreamSound() = default;
+struct CStreamSound::Decoder {
+  OggVorbis_File file = {};
+};
+
+CStreamSound::CStreamSound() : m_decoder(std::make_unique<Decoder>()) {}
 
 CStreamSound::~CStreamSound() {
   if (m_state.load() != 0) Stop();
@@ -62,7 +68,7 @@ int CStreamSound::SetDevice(platform::SoundDevice* device) {
 
 void CStreamSound::CloseDecoder() {
   if (m_fileOpen.load()) {
-    ov_clear(&m_decoder);
+    ov_clear(&m_decoder->file);
     m_fileOpen = 0;
   }
 }
@@ -78,11 +84,11 @@ int CStreamSound::Open(const std::string& path) {
   m_path = path;
   platform::FilePtr file = platform::OpenFile(path, "rb");
   if (!file) return -1;
-  if (ov_open(file.get(), &m_decoder, nullptr, 0) != 0) return -1;
+  if (ov_open(file.get(), &m_decoder->file, nullptr, 0) != 0) return -1;
   file.release();  // the decoder closes it
   m_fileOpen = 1;
   m_name = NameOf(path);
-  vorbis_info* info = ov_info(&m_decoder, -1);
+  vorbis_info* info = ov_info(&m_decoder->file, -1);
   m_channels = info ? info->channels : kStreamDefaultChannels;
   m_rate = info ? info->rate : kStreamDefaultRate;
   return CreateBuffer();
@@ -210,7 +216,7 @@ void CStreamSound::DecodeInto(Refill& r, uint32_t half) {
   bool producedSinceStart = true;
   while (r.staged <= half) {
     int section = 0;
-    long got = ov_read(&m_decoder, block, kStreamDecodeBlock, 0, 2, 1, &section);
+    long got = ov_read(&m_decoder->file, block, kStreamDecodeBlock, 0, 2, 1, &section);
     if (got > 0) {
       std::memcpy(r.staging.data() + r.staged, block, static_cast<size_t>(got));
       r.staged += static_cast<size_t>(got);
@@ -220,7 +226,7 @@ void CStreamSound::DecodeInto(Refill& r, uint32_t half) {
     }
     if (got < 0) {
       if (++errors <= kStreamMaxDecodeErrors) continue;
-    } else if (m_loop.load() && producedSinceStart && ov_time_seek(&m_decoder, 0.0) == 0) {
+    } else if (m_loop.load() && producedSinceStart && ov_time_seek(&m_decoder->file, 0.0) == 0) {
       // A stream that gives nothing between two starts, or cannot seek, ends instead.
       producedSinceStart = false;
       continue;

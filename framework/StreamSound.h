@@ -2,8 +2,6 @@
 // A sound channel that streams an Ogg Vorbis file: a thread of its own decodes it into a
 // two-second looping buffer, half by half as the buffer's position notifications arrive, and
 // runs the channel's fades.
-#include <vorbis/vorbisfile.h>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -60,6 +58,8 @@ class CStreamSound {
   struct Refill;
   bool RefillHalf(Refill& r, int half);
   void DecodeInto(Refill& r, uint32_t half);
+  // The Ogg Vorbis decoder's state, known only to the implementation.
+  struct Decoder;
 
   platform::SoundDevice* m_device = nullptr;
   platform::WaveFormat m_format;
@@ -73,7 +73,7 @@ class CStreamSound {
   std::atomic<uint8_t> m_loop{0};
   std::atomic<int32_t> m_state{0};
   std::atomic<uint8_t> m_fileOpen{0};
-  OggVorbis_File m_decoder = {};
+  std::unique_ptr<Decoder> m_decoder;
   platform::Event m_threadStarted{true, false};
   platform::Event m_threadEnded{true, false};
   // Set at every end of the thread, also the ones that do not signal m_threadEnded, so that

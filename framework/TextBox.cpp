@@ -11,15 +11,17 @@
 #include "framework/Random.h"
 #include "framework/SjisString.h"
 
+// ◆文字数制限オーバー◆
 const char kTextBoxLineOverflow[] =
     "\x81\x9f\x95\xb6\x8e\x9a\x90\x94\x90\xa7\x8c\xc0\x83\x49\x81\x5b\x83\x6f\x81\x5b\x81\x9f";
+// ◆文字数オーバー
 const char kTextBoxNameOverflow[] = "\x81\x9f\x95\xb6\x8e\x9a\x90\x94\x83\x49\x81\x5b\x83\x6f\x81\x5b";
 
 namespace {
 
 constexpr char kSource[] = "CTEXTBOX::Create";
 constexpr char kPauseMark[] = "\x81\xa4";   // ▽
-constexpr char kBlankMark[] = "\x81\x40";   // the full-width space it is typed as
+constexpr char kBlankMark[] = "\x81\x40";   // "　", the full-width space it is typed as
 constexpr int kTextureSide = 256;
 constexpr int kCellsPerRow = 8;
 constexpr int kPanelColumns = 25;

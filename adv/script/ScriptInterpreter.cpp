@@ -5,8 +5,9 @@
 #include "adv/script/ScriptMessage.h"
 #include "adv/script/ScriptTexts.h"
 #include "framework/Log.h"
-#include "framework/SystemSettings.h"
 #include "framework/TokenReader.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/SystemSettings.h"
 
 namespace {
 
@@ -293,7 +294,7 @@ void CScriptInterpreter::Store(const Variable& variable, int32_t value) {
       LogScript(1, FormatScriptMessage(kTextFavChanged, variable.index, before, value));
       break;
     case VariableKind::System:
-      SaveSystemData();
+      SaveSystemData(g_App.windowed);
       LogScript(1, FormatScriptMessage(kTextSysChanged, variable.index, before, value));
       break;
   }

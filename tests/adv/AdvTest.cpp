@@ -7,10 +7,10 @@
 
 #include "adv/Adv.h"
 #include "framework/DeviceGlobal.h"
-#include "framework/GameApp.h"
-#include "framework/Input.h"
 #include "framework/PackFile.h"
-#include "framework/SystemSettings.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/Input.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Path.h"
 #include "platform/sys/RunControl.h"
 #include "platform/window/Window.h"
@@ -44,7 +44,7 @@ class HudGame final : public CActionGameBase {
   void CreateDeviceResources() override {}
   void ReleaseDeviceResources() override {}
   void RenderCover() override {}
-  int Tick(int) override { return 0; }
+  FrameRequest Tick(int) override { return kFrameNothing; }
   void StartStage(const std::string&) override {}
   int RoundNumber() const override { return round; }
   void DrawHud() override { ++hudDraws; }
@@ -82,7 +82,7 @@ class AdvTest : public testing::Test {
                                  {"SYSTEM\\systex3.png", SystemPicture(3)},
                                  {"SYSTEM\\dialog_base1.png", SystemPicture(4)}}));
     ASSERT_TRUE(g_SystemPack.Open("system.pkd"));
-    ResetSettings();
+    ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
     platform::ResetWindowsForTest();
     platform::RegisterWindowClass({"adv-test", MainWndProc, platform::Cursor::Arrow});
     window_ = platform::CreateWindow("adv-test", "adv-test", 0, 100, 50, 800, 600);

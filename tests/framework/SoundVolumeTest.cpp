@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/SoundChannels.h"
-
 namespace {
 
 TEST(SoundVolume, StepValuesGiveTheVolumeAndTheLevelOfTheLaw) {
@@ -31,18 +29,6 @@ TEST(SoundVolume, TheFadingLawScalesTheVolumeByTheFadePosition) {
   EXPECT_EQ(FadingLevel(100, 100), kSilentLevel);
   EXPECT_EQ(FadingLevel(0, 0), kSilentLevel);
   EXPECT_EQ(PlainLevel(0), kSilentLevel);
-}
-
-TEST(SoundVolume, TablesGiveEachStepItsValueAndStepZeroIsNotSilence) {
-  EXPECT_EQ(VolumeForStep(kMusicVolumeTable, 0), 0);
-  EXPECT_EQ(VolumeForStep(kMusicVolumeTable, 8), 72);
-  EXPECT_EQ(VolumeForStep(kMusicVolumeTable, 3), 42);
-  EXPECT_EQ(VolumeForStep(kEffectVolumeTable, 8), 98);
-  EXPECT_EQ(VolumeForStep(kVoiceVolumeTable, 1), 30);
-  EXPECT_EQ(VolumeForStep(kMovieVolumeTable, 5), 70);
-  EXPECT_EQ(VolumeForStep(kEffectVolumeTable, 12), 98);
-  EXPECT_EQ(VolumeForStep(kEffectVolumeTable, -1), 0);
-  EXPECT_EQ(PlainLevel(WaveVolumeFromStep(VolumeForStep(kEffectVolumeTable, 0))), -9210);
 }
 
 }  // namespace

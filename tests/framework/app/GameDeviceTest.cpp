@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "framework/GameApp.h"
-#include "framework/GamePlaceholders.h"
-#include "framework/Input.h"
 #include "framework/Log.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/GamePlaceholders.h"
+#include "framework/app/Input.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/window/Window.h"
 

@@ -5,9 +5,9 @@
 
 #include <csignal>
 
-#include "framework/GameApp.h"
 #include "framework/Log.h"
-#include "framework/SystemSettings.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Path.h"
 #include "platform/sys/WriteFault.h"
 #include "support/TempDir.h"
@@ -63,9 +63,9 @@ class SystemSettingsTest : public testing::Test {
 };
 
 TEST_F(SystemSettingsTest, ResetGivesTheDefaultBytesAndAWindow) {
-  ResetSettings();
+  ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
   EXPECT_EQ(g_App.windowed, 1);
-  ASSERT_TRUE(SaveSystemData());
+  ASSERT_TRUE(SaveSystemData(g_App.windowed));
   EXPECT_EQ(ReadFileBytes(dir_.path() / "system.dat"), DefaultBytes());
 }
 
@@ -113,7 +113,7 @@ TEST_F(SystemSettingsTest, ShortFileFillsOnlyItsBytes) {
   g_Settings.textSpeed = 6;
   g_Settings.movieVolume = 8;
   WriteFileBytes(dir_.path() / "system.dat", std::string(100, '\x02'));
-  ASSERT_TRUE(LoadSystemData());
+  ASSERT_TRUE(LoadSystemData(g_App.windowed));
   EXPECT_EQ(g_App.windowed, 2);  // the window byte as the file holds it
   EXPECT_EQ(g_Settings.textSpeed, 0x02020202);
   EXPECT_EQ(g_Settings.effectSpeed, 0x02020202);
@@ -125,13 +125,13 @@ TEST_F(SystemSettingsTest, ShortFileFillsOnlyItsBytes) {
 }
 
 TEST_F(SystemSettingsTest, MissingFileFailsToLoad) {
-  EXPECT_FALSE(LoadSystemData());
+  EXPECT_FALSE(LoadSystemData(g_App.windowed));
 }
 
 TEST_F(SystemSettingsTest, ResetKeepsWhatItDoesNotReset) {
   std::string image(kSystemSettingsSize, '\x5A');
   g_Settings.FromBytes(reinterpret_cast<const uint8_t*>(image.data()), image.size());
-  ResetSettings();
+  ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
   std::string expected = DefaultBytes();
   // The unused bytes, the switches that are not reset and $SYS[9] to $SYS[32] keep their bytes.
   for (size_t off : {0x01, 0x02, 0x03, 0x08, 0x09, 0x0A, 0x0B, 0x14, 0x15, 0x16, 0x17, 0x1C, 0x1D, 0x1F, 0x25, 0x26,
@@ -149,27 +149,27 @@ TEST_F(SystemSettingsTest, ResetKeepsWhatItDoesNotReset) {
 }
 
 TEST_F(SystemSettingsTest, SaveCopiesTheLiveWindowFlag) {
-  ResetSettings();
+  ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
   g_App.windowed = 0;
   g_Settings.windowMode = 1;
-  ASSERT_TRUE(SaveSystemData());
+  ASSERT_TRUE(SaveSystemData(g_App.windowed));
   std::string file = ReadFileBytes(dir_.path() / "system.dat");
   ASSERT_EQ(file.size(), kSystemSettingsSize);
   EXPECT_EQ(file[0], 0);
   g_Settings = SystemSettings{};
   g_App.windowed = 1;
-  ASSERT_TRUE(LoadSystemData());
+  ASSERT_TRUE(LoadSystemData(g_App.windowed));
   EXPECT_EQ(g_App.windowed, 0);
   EXPECT_EQ(Bytes(g_Settings), file);
 }
 
 TEST_F(SystemSettingsTest, AFailedWriteKeepsTheOldFileAndIsLogged) {
-  ResetSettings();
-  ASSERT_TRUE(SaveSystemData());
+  ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
+  ASSERT_TRUE(SaveSystemData(g_App.windowed));
   g_Settings.musicVolume = 2;
   const size_t logged = g_LogQueue.Lines().size();
   platform::FailNextWritesForTest(1);
-  EXPECT_FALSE(SaveSystemData());
+  EXPECT_FALSE(SaveSystemData(g_App.windowed));
   platform::FailNextWritesForTest(0);
   EXPECT_EQ(ReadFileBytes(dir_.path() / "system.dat"), DefaultBytes());
   ASSERT_EQ(g_LogQueue.Lines().size(), logged + 1);
@@ -180,15 +180,15 @@ TEST_F(SystemSettingsTest, AFailedWriteKeepsTheOldFileAndIsLogged) {
 // A process stopped in the middle of the write, here by a file-size limit of 0 (SIGXFSZ), as a
 // kill or a full disk would stop it.
 TEST_F(SystemSettingsTest, AWriteStoppedHalfwayLeavesThePreviousFileWhole) {
-  ResetSettings();
-  ASSERT_TRUE(SaveSystemData());
+  ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
+  ASSERT_TRUE(SaveSystemData(g_App.windowed));
   g_Settings.musicVolume = 2;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     const rlimit none{0, 0};
     setrlimit(RLIMIT_FSIZE, &none);
-    SaveSystemData();
+    SaveSystemData(g_App.windowed);
     _exit(0);
   }
   int status = 0;
@@ -197,7 +197,7 @@ TEST_F(SystemSettingsTest, AWriteStoppedHalfwayLeavesThePreviousFileWhole) {
   EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
   EXPECT_EQ(ReadFileBytes(dir_.path() / "system.dat"), DefaultBytes());
   g_Settings = SystemSettings{};
-  ASSERT_TRUE(LoadSystemData());
+  ASSERT_TRUE(LoadSystemData(g_App.windowed));
   EXPECT_EQ(g_Settings.musicVolume, 8);
 }
 

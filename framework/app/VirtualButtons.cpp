@@ -1,7 +1,7 @@
-#include "framework/GameApp.h"
-#include "framework/Input.h"
-#include "framework/PadConfig.h"
-#include "framework/SystemSettings.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/Input.h"
+#include "framework/app/PadConfig.h"
+#include "framework/app/SystemSettings.h"
 
 namespace {
 
@@ -9,15 +9,6 @@ constexpr int32_t kStickLow = 31784;   // below: up or left
 constexpr int32_t kStickHigh = 33750;  // above: down or right
 constexpr int32_t kStickRest = 0x7FFF;
 constexpr int kFirstButtonSource = 6;
-
-constexpr int kActionUp = 0;
-constexpr int kActionDown = 1;
-constexpr int kActionLeft = 2;
-constexpr int kActionRight = 3;
-constexpr int kActionDecide = 4;
-constexpr int kActionFourth = 7;
-constexpr int kActionL1 = 8;
-constexpr int kActionR1 = 11;
 
 struct ActionKeys {
   int keys[3];
@@ -71,7 +62,7 @@ bool InDeadZone(int32_t v) { return v > kStickLow && v < kStickHigh; }
 
 }  // namespace
 
-bool CGameApp::IsTriggered(int action, int controller) {
+bool CGameApp::IsTriggered(VirtualButton action, int controller) {
   int32_t& x = padAxes[0];
   int32_t& y = padAxes[1];
   int32_t& prevX = prevPadAxes[0];
@@ -80,16 +71,16 @@ bool CGameApp::IsTriggered(int action, int controller) {
   if (InDeadZone(x) && !InDeadZone(prevX)) prevX = kStickRest;
   bool stick = StickAllowed(controller);
 
-  if (action >= kActionUp && action <= kActionRight) {
+  if (action >= kButtonUp && action <= kButtonRight) {
     bool edge = false;
     switch (action) {
-      case kActionUp: edge = y < kStickLow && prevY > kStickLow; break;
-      case kActionDown: edge = y > kStickHigh && prevY < kStickHigh; break;
-      case kActionLeft: edge = x < kStickLow && prevX > kStickLow; break;
+      case kButtonUp: edge = y < kStickLow && prevY > kStickLow; break;
+      case kButtonDown: edge = y > kStickHigh && prevY < kStickHigh; break;
+      case kButtonLeft: edge = x < kStickLow && prevX > kStickLow; break;
       default: edge = x > kStickHigh && prevX < kStickHigh; break;
     }
     if (stick && edge) {
-      if (action <= kActionDown) {
+      if (action <= kButtonDown) {
         prevY = y;
       } else {
         prevX = x;
@@ -100,31 +91,31 @@ bool CGameApp::IsTriggered(int action, int controller) {
     return g_Input.IsKeyPressed(d.keys[0]) || g_Input.IsKeyPressed(d.keys[1]) ||
            g_Input.IsPovPressed(controller, d.hat);
   }
-  if (action >= kActionDecide && action <= kActionFourth) {
-    const ActionKeys& a = kButtonActions[action - kActionDecide];
+  if (action >= kButtonDecide && action <= kButtonFourth) {
+    const ActionKeys& a = kButtonActions[action - kButtonDecide];
     return g_Input.IsKeyPressed(a.keys[0]) || g_Input.IsKeyPressed(a.keys[1]) || g_Input.IsKeyPressed(a.keys[2]) ||
            PadButtonPressed(controller, a.entry);
   }
-  if (action == kActionL1) return PadButtonPressed(controller, kPadButtonL1);
-  if (action == kActionR1) return PadButtonPressed(controller, kPadButtonR1);
+  if (action == kButtonL1) return PadButtonPressed(controller, kPadButtonL1);
+  if (action == kButtonR1) return PadButtonPressed(controller, kPadButtonR1);
   return false;
 }
 
-bool CGameApp::IsHeld(int action, int controller) {
+bool CGameApp::IsHeld(VirtualButton action, int controller) {
   int32_t x = padAxes[0];
   int32_t y = padAxes[1];
   bool stick = StickAllowed(controller);
 
-  if (action >= kActionUp && action <= kActionRight) {
+  if (action >= kButtonUp && action <= kButtonRight) {
     bool pushed = false;
     switch (action) {
-      case kActionUp: pushed = y < kStickLow; break;
-      case kActionDown: pushed = y > kStickHigh; break;
-      case kActionLeft: pushed = x < kStickLow; break;
+      case kButtonUp: pushed = y < kStickLow; break;
+      case kButtonDown: pushed = y > kStickHigh; break;
+      case kButtonLeft: pushed = x < kStickLow; break;
       default: pushed = x > kStickHigh; break;
     }
     if (stick && pushed) {
-      if (action <= kActionDown) {
+      if (action <= kButtonDown) {
         prevPadAxes[1] = y;
       } else {
         prevPadAxes[0] = x;
@@ -134,12 +125,12 @@ bool CGameApp::IsHeld(int action, int controller) {
     const Direction& d = kDirections[action];
     return g_Input.IsKeyDown(d.keys[0]) || g_Input.IsKeyDown(d.keys[1]) || g_Input.IsPov(controller, d.hat);
   }
-  if (action >= kActionDecide && action <= kActionFourth) {
-    const ActionKeys& a = kButtonActions[action - kActionDecide];
+  if (action >= kButtonDecide && action <= kButtonFourth) {
+    const ActionKeys& a = kButtonActions[action - kButtonDecide];
     return g_Input.IsKeyDown(a.keys[0]) || g_Input.IsKeyDown(a.keys[1]) || g_Input.IsKeyDown(a.keys[2]) ||
            PadButtonDown(controller, a.entry);
   }
-  if (action == kActionL1) return PadButtonDown(controller, kPadButtonL1);
-  if (action == kActionR1) return PadButtonDown(controller, kPadButtonR1);
+  if (action == kButtonL1) return PadButtonDown(controller, kPadButtonL1);
+  if (action == kButtonR1) return PadButtonDown(controller, kPadButtonR1);
   return false;
 }

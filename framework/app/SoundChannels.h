@@ -40,6 +40,7 @@ void SetMusicVolume(int n);
 void SetEffectVolume(int n);
 void SetVoiceVolume(int n);
 
+extern CSoundDevice g_SoundDevice;
 extern CWaveSound g_SystemSe[kSystemSeChannels];
 extern CWaveSound g_ScriptSe[kScriptSeChannels];
 extern CStreamSound g_Bgm;

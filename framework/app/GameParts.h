@@ -2,9 +2,38 @@
 // What the application object asks of the visual-novel engine and of the action game. Both live
 // above the framework, so the application reaches them through these bases; the program installs
 // its objects with CGameApp::SetParts before start-up.
+#include <cstdint>
 #include <string>
 
 class CTokenReader;
+
+// Which of the two the application's frame goes to.
+enum AppMode : int32_t {
+  kAppModeEngine = 0,
+  kAppModeActionGame = 1,
+};
+
+// What a frame of the engine or of the action game asks of the application.
+enum FrameRequest : int {
+  kFrameNotReady = -1,
+  kFrameNothing = 0,
+  kFrameSwitchWindowMode = 1,
+};
+
+// The actions of CGameApp::IsTriggered and CGameApp::IsHeld. 9, 10 and every number not named
+// here are never pressed.
+enum VirtualButton : int {
+  kButtonUp = 0,
+  kButtonDown = 1,
+  kButtonLeft = 2,
+  kButtonRight = 3,
+  kButtonDecide = 4,
+  kButtonCancel = 5,
+  kButtonThird = 6,
+  kButtonFourth = 7,
+  kButtonL1 = 8,
+  kButtonR1 = 11,
+};
 
 class CActionGameBase {
  public:
@@ -13,8 +42,8 @@ class CActionGameBase {
   virtual void CreateDeviceResources() = 0;
   virtual void ReleaseDeviceResources() = 0;
   virtual void RenderCover() = 0;
-  // Always 0: the action game never asks for the other window mode.
-  virtual int Tick(int frameMs) = 0;
+  // Always kFrameNothing: the action game never asks for the other window mode.
+  virtual FrameRequest Tick(int frameMs) = 0;
   virtual void StartStage(const std::string& stageName) = 0;
   // The round of the running stage sequence (0 none, 1 to 3); while it is 1 or 2 the engine's
   // script play draws the heads-up display over its scene.
@@ -26,8 +55,7 @@ class CADVBase {
  public:
   virtual ~CADVBase() = default;
   virtual bool Init() = 0;
-  // -1 not ready, 0 nothing more, 1 switch the window mode.
-  virtual int Update(int frameMs) = 0;
+  virtual FrameRequest Update(int frameMs) = 0;
   virtual void OnLostDevice() = 0;
   virtual void OnResetDevice() = 0;
   virtual void SetFullInstall(bool full) = 0;

@@ -1,10 +1,10 @@
-#include "framework/PadConfig.h"
+#include "framework/app/PadConfig.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "framework/GameApp.h"
+#include "framework/ErrorReport.h"
 #include "framework/SjisString.h"
 #include "platform/sys/File.h"
 
@@ -73,6 +73,7 @@ bool LoadPadSettings(const std::string& fileName) {
       if (n >= 1 && n <= kPadConfigCount) {
         record = &g_PadConfig[n - 1];
       } else {
+        // :PAD_NOに指定できるのは1-3の数値です。
         ErrorBox(":PAD_NO\x82\xc9\x8e\x77\x92\xe8\x82\xc5\x82\xab\x82\xe9\x82\xcc\x82\xcd" "1-3"
                  "\x82\xcc\x90\x94\x92\x6c\x82\xc5\x82\xb7\x81\x42");
       }
@@ -84,6 +85,7 @@ bool LoadPadSettings(const std::string& fileName) {
       } else if (line == "HANDLE") {
         record->type = kPadHandle;
       } else {
+        // :TYPEに指定できるのはDEGITAL/ANALOG/HANDLEのいずれかです。
         ErrorBox(":TYPE\x82\xc9\x8e\x77\x92\xe8\x82\xc5\x82\xab\x82\xe9\x82\xcc\x82\xcd"
                  "DEGITAL/ANALOG/HANDLE\x82\xcc\x82\xa2\x82\xb8\x82\xea\x82\xa9\x82\xc5\x82\xb7\x81\x42");
       }
@@ -91,12 +93,14 @@ bool LoadPadSettings(const std::string& fileName) {
       const char* name = kEntryKeys[key] + 1;
       PadConfigEntry& entry = record->entries[static_cast<size_t>(key)];
       if (fields.size() != 4) {
+        // :%sのパラメーター数が異常です。
         ErrorBox(":%s\x82\xcc\x83\x70\x83\x89\x83\x81\x81\x5b\x83\x5e\x81\x5b\x90\x94\x82\xaa\x88\xd9\x8f\xed\x82\xc5\x82\xb7\x81\x42",
                  name);
         continue;
       }
       int source = PadSourceIndex(fields[0]);
       if (source == -1) {
+        // :%sのパラメーターが異常です。
         ErrorBox(":%s\x82\xcc\x83\x70\x83\x89\x83\x81\x81\x5b\x83\x5e\x81\x5b\x82\xaa\x88\xd9\x8f\xed\x82\xc5\x82\xb7\x81\x42", name);
       } else {
         entry.source = source;
@@ -104,6 +108,7 @@ bool LoadPadSettings(const std::string& fileName) {
       entry.minimum = std::atoi(fields[1].c_str());
       entry.maximum = std::atoi(fields[2].c_str());
       if (entry.minimum > entry.maximum) {
+        // :%s minがmaxより大きく指定されています。
         ErrorBox(":%s min\x82\xaamax\x82\xe6\x82\xe8\x91\xe5\x82\xab\x82\xad\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42",
                  name);
       }
@@ -113,6 +118,7 @@ bool LoadPadSettings(const std::string& fileName) {
       const char* name = kEntryKeys[key] + 1;
       int source = PadSourceIndex(line);
       if (source == -1) {
+        // :%sのパラメーターが異常です。
         ErrorBox(":%s\x82\xcc\x83\x70\x83\x89\x83\x81\x81\x5b\x83\x5e\x81\x5b\x82\xaa\x88\xd9\x8f\xed\x82\xc5\x82\xb7\x81\x42", name);
       } else {
         record->entries[static_cast<size_t>(key)].source = source;

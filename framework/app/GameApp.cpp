@@ -1,13 +1,13 @@
-#include "framework/GameApp.h"
+#include "framework/app/GameApp.h"
 
 #include <cstdio>
 
-#include "framework/DeviceState.h"
-#include "framework/GamePlaceholders.h"
-#include "framework/Input.h"
 #include "framework/Log.h"
-#include "framework/SystemSettings.h"
 #include "framework/TokenReader.h"
+#include "framework/app/DeviceState.h"
+#include "framework/app/GamePlaceholders.h"
+#include "framework/app/Input.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Clock.h"
 
 CGameApp::CGameApp()
@@ -67,22 +67,22 @@ int CGameApp::Tick() {
   UpdateMouseAndPad();
   RestoreRenderTarget();
 
-  int result = 0;
+  FrameRequest result = kFrameNothing;
   if (BeginFrameScene()) {
     PrepareDraw();
     if (coverRequest) {
       ActionGame().RenderCover();
       coverRequest = 0;
     }
-    result = mode == 0 ? Engine().Update(frameTime) : ActionGame().Tick(frameTime);
+    result = mode == kAppModeEngine ? Engine().Update(frameTime) : ActionGame().Tick(frameTime);
   }
   EndFrameScene();
 
   if (!PresentFrame()) ResetDevice();
 
-  if (result == 1) {
+  if (result == kFrameSwitchWindowMode) {
     if (ToggleWindowMode()) {
-      SaveSystemData();
+      SaveSystemData(windowed);
       ActionGame().RenderCover();
     } else {
       quitRequest = 1;
@@ -109,7 +109,7 @@ void CGameApp::UpdateMouseAndPad() {
 
 void CGameApp::StartActionGame(const std::string& stageName) {
   ActionGame().StartStage(stageName);
-  mode = 1;
+  mode = kAppModeActionGame;
 }
 
 void CGameApp::EndActionGame(const std::string& pictureName, const std::string& scriptName) {
@@ -127,5 +127,5 @@ void CGameApp::EndActionGame(const std::string& pictureName, const std::string& 
     LogAt(2, text, reader.GetFileName(), reader.m_CurrentLine);
   }
   Engine().SetAreaScope(false);
-  mode = 0;
+  mode = kAppModeEngine;
 }

@@ -1,16 +1,15 @@
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "framework/GameApp.h"
-#include "framework/Input.h"
 #include "framework/Log.h"
 #include "framework/PackFile.h"
-#include "framework/PadConfig.h"
 #include "framework/SjisString.h"
-#include "framework/SoundChannels.h"
-#include "framework/SystemSettings.h"
 #include "framework/TokenReader.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/Input.h"
+#include "framework/app/PadConfig.h"
+#include "framework/app/SoundChannels.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Path.h"
 
@@ -48,6 +47,7 @@ void StartupBox(const char* text, const char* caption) {
 bool LoadAppData() {
   CTokenReader reader;
   if (!reader.Load("CONFIG\\APPDATA.TXT")) {
+    // コンフィグファイル CONFIG\APPDATA.TXT の読み込みに失敗しました
     Log(2,
         "\x83\x52\x83\x93\x83\x74\x83\x42\x83\x4f\x83\x74\x83\x40\x83\x43\x83\x8b\x20\x43\x4f\x4e\x46\x49\x47\x5c\x41"
         "\x50\x50\x44\x41\x54\x41\x2e\x54\x58\x54\x20\x82\xcc\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x82\xc9\x8e\xb8\x94\x73"
@@ -98,15 +98,6 @@ intptr_t MainWndProc(platform::Window* window, uint32_t message, uintptr_t wPara
   return platform::DefWindowProc(window, message, wParam, lParam);
 }
 
-void ErrorBox(const char* format, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  platform::MessageBox(nullptr, text, "", platform::kMbOk | platform::kMbIconError);
-}
-
 int InitInstance(int showCommand) {
   platform::Rect work = platform::GetWorkArea();
   platform::Rect outer = platform::AdjustWindowRect({0, 0, kScreenWidth, kScreenHeight}, kMainStyle);
@@ -116,7 +107,7 @@ int InitInstance(int showCommand) {
   if (window == nullptr) return 0;
 
   g_App.Engine().SetFullInstall(true);
-  Log(1, "\x83\x74\x83\x8b\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b");
+  Log(1, "\x83\x74\x83\x8b\x83\x43\x83\x93\x83\x58\x83\x67\x81\x5b\x83\x8b");  // フルインストール
 
   if (!g_ThumbPack.Open("thumb.pkd")) {
     StartupBox("thumb.pkd not found. Initialize failed.", g_AppTitle);
@@ -131,9 +122,9 @@ int InitInstance(int showCommand) {
     return -1;
   }
 
-  if (!LoadSystemData()) {
-    ResetSettings();
-    SaveSystemData();
+  if (!LoadSystemData(g_App.windowed)) {
+    ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
+    SaveSystemData(g_App.windowed);
   }
 
   bool switched = false;
@@ -149,7 +140,7 @@ int InitInstance(int showCommand) {
     g_Settings.windowMode = 1;
     switched = true;
   }
-  if (switched) SaveSystemData();
+  if (switched) SaveSystemData(g_App.windowed);
 
   g_hWnd = window;
 
@@ -190,6 +181,7 @@ int WinMain(const std::string& commandLine, int showCommand) {
     return -1;
   }
   if (!LoadAppData()) {
+    // アプリケーション初期化情報の取得に失敗しました。
     StartupBox("\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x8f\x89\x8a\xfa\x89\xbb\x8f\xee\x95"
                "\xf1\x82\xcc\x8e\xe6\x93\xbe\x82\xc9\x8e\xb8\x94\x73\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42",
                "");
@@ -202,6 +194,7 @@ int WinMain(const std::string& commandLine, int showCommand) {
   if (alreadyRunning && platform::RaiseInstanceWindow(g_AppTitle)) return 0;
 
   char started[1024];
+  // %s %sを起動しました。
   std::snprintf(started, sizeof started, "\x25\x73\x20\x25\x73\x82\xf0\x8b\x4e\x93\xae\x82\xb5\x82\xdc\x82\xb5\x82\xbd\x81\x42",
                 g_AppTitle, kVersion);
   Log(1, started);

@@ -1,23 +1,6 @@
-// The sound globals, defined here in their construction order (destroyed in reverse).
-#include "framework/SoundChannels.h"
+#include "framework/app/SoundChannels.h"
 
 #include <algorithm>
-
-CSoundDevice g_SoundDevice;
-CWaveSound g_SystemSe[kSystemSeChannels];
-CWaveSound g_ScriptSe[kScriptSeChannels];
-CStreamSound g_Bgm;
-CStreamSound g_Voice[kVoiceChannels];
-CStreamSound g_SpareStream;
-CWaveSound g_SeCut;
-CWaveSound g_SeClaim;
-CWaveSound g_SeHit;
-CWaveSound g_SpareSe1;
-CWaveSound g_SpareSe2;
-CWaveSound g_SpareSe3;
-CStreamSound g_GameBgm;
-CWaveSound g_GameSe[kGameSeChannels];
-CWaveSound g_GameVoice[kGameVoiceChannels];
 
 int VolumeForStep(const int (&table)[kVolumeSteps], int32_t step) {
   return table[std::clamp<int32_t>(step, 0, kVolumeSteps - 1)];

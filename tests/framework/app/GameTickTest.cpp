@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/GameApp.h"
-#include "framework/GamePlaceholders.h"
-#include "framework/Input.h"
 #include "framework/Log.h"
-#include "framework/SystemSettings.h"
 #include "framework/TokenReader.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/GamePlaceholders.h"
+#include "framework/app/Input.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Clock.h"
 #include "platform/sys/Path.h"
 #include "platform/sys/RunControl.h"
@@ -138,9 +138,9 @@ class RecordingEngine final : public CADVBase {
  public:
   explicit RecordingEngine(std::vector<std::string>& record) : record_(record) {}
   bool Init() override { return true; }
-  int Update(int) override {
+  FrameRequest Update(int) override {
     record_.push_back("engine");
-    return g_Input.IsKeyDown(kKeyLMenu) && g_Input.IsKeyDown(kKeyReturn) ? 1 : 0;
+    return g_Input.IsKeyDown(kKeyLMenu) && g_Input.IsKeyDown(kKeyReturn) ? kFrameSwitchWindowMode : kFrameNothing;
   }
   void OnLostDevice() override {}
   void OnResetDevice() override {}
@@ -163,9 +163,9 @@ class RecordingGame final : public CActionGameBase {
   void CreateDeviceResources() override {}
   void ReleaseDeviceResources() override {}
   void RenderCover() override { record_.push_back("cover"); }
-  int Tick(int) override {
+  FrameRequest Tick(int) override {
     record_.push_back("game");
-    return 0;
+    return kFrameNothing;
   }
   void StartStage(const std::string&) override {}
 
@@ -215,7 +215,7 @@ class GameTickTest : public testing::Test {
     unsetenv("VELUNE_FAULT");
     g_App.quitRequest = 0;
     g_App.coverRequest = 0;
-    g_App.mode = 0;
+    g_App.mode = kAppModeEngine;
     g_App.windowed = 0;
     g_Input.ReleaseAll();
     platform::ResetWindowsForTest();
@@ -295,7 +295,7 @@ TEST_F(GameTickTest, ClosingTheWindowShutsDown) {
 
 TEST_F(GameTickTest, AltEnterSwitchesToFullScreenAndSaves) {
   Start("1 key LMENU down\n1 key RETURN down\n2 key RETURN up\n");
-  ResetSettings();
+  ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
   int covers = game_->coverRenders;
   g_App.Tick();
   EXPECT_EQ(g_App.windowed, 0);
@@ -308,7 +308,7 @@ TEST_F(GameTickTest, AltEnterSwitchesToFullScreenAndSaves) {
   // The next frame renders the cover once more for the request the switch left.
   EXPECT_EQ(game_->coverRenders, covers + 2);
   // A reset while in full screen keeps the live flag telling the truth.
-  ResetSettings();
+  ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
   EXPECT_EQ(g_App.windowed, 0);
   ASSERT_TRUE(g_App.ToggleWindowMode());
   EXPECT_EQ(g_App.windowed, 1);
@@ -398,7 +398,7 @@ TEST_F(GameTickTest, FailedResetToFullScreenStaysInTheWindow) {
   const int base = platform::CurrentFrame();
   setenv("VELUNE_FAULT", ("resetfail@" + std::to_string(base)).c_str(), 1);
   Start("1 key LMENU down\n1 key RETURN down\n2 key RETURN up\n");
-  ResetSettings();
+  ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
   WriteFileBytes(dir_.path() / "system.dat", "");
   size_t logged = g_LogQueue.Lines().size();
   g_App.Tick();

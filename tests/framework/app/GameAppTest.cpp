@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/GameApp.h"
-#include "framework/GamePlaceholders.h"
 #include "framework/Log.h"
 #include "framework/PackFile.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/GamePlaceholders.h"
 #include "platform/sys/Path.h"
 #include "support/PackBuilder.h"
 #include "support/TempDir.h"
@@ -21,7 +21,7 @@ class GameAppTest : public testing::Test {
   }
   void TearDown() override {
     g_SystemPack = CPackFile();
-    g_App.mode = 0;
+    g_App.mode = kAppModeEngine;
   }
   std::string LastLog() const { return g_LogQueue.Lines().empty() ? "" : g_LogQueue.Lines().back(); }
 
@@ -66,7 +66,7 @@ TEST_F(GameAppTest, EndOfTheActionGameContinuesWithTheNamedScript) {
   engine.areaScope = true;
   int resets = engine.tileAlphaResets;
   g_App.StartActionGame("stage2");
-  EXPECT_EQ(g_App.mode, 1);
+  EXPECT_EQ(g_App.mode, kAppModeActionGame);
   EXPECT_EQ(dynamic_cast<CActionGamePlaceholder&>(g_App.ActionGame()).stage, "stage2");
 
   g_App.EndActionGame("pic", "");
@@ -75,7 +75,7 @@ TEST_F(GameAppTest, EndOfTheActionGameContinuesWithTheNamedScript) {
   EXPECT_EQ(engine.tileAlphaResets, resets + 1);
   EXPECT_EQ(engine.scriptState, 0);
   EXPECT_FALSE(engine.areaScope);
-  EXPECT_EQ(g_App.mode, 0);
+  EXPECT_EQ(g_App.mode, kAppModeEngine);
   EXPECT_EQ(LastLog().substr(LastLog().find(']')), "] Load Script [startup.scp]\n");
   EXPECT_EQ(LastLog().substr(0, 18), "[SCP\\startup.scp :");
 }
@@ -85,50 +85,12 @@ TEST_F(GameAppTest, UnloadableScriptIsLoggedAndLeavesTheState) {
   auto& engine = dynamic_cast<CADVPlaceholder&>(g_App.Engine());
   engine.scriptState = 3;
   engine.background.clear();
-  g_App.mode = 1;
+  g_App.mode = kAppModeActionGame;
   g_App.EndActionGame("", "missing.scp");
   EXPECT_EQ(engine.scriptState, 3);
   EXPECT_EQ(engine.background, "");
-  EXPECT_EQ(g_App.mode, 0);
+  EXPECT_EQ(g_App.mode, kAppModeEngine);
   EXPECT_NE(LastLog().find("] ERROR: Load fail [missing.scp]\n"), std::string::npos);
-}
-
-TEST_F(GameAppTest, CheckHRLogsTheNineNames) {
-  const std::pair<uint32_t, const char*> cases[] = {
-      {0x80004003u, "E_POINTER"},       {0x80004005u, "E_FAIL"},
-      {0x8000FFFFu, "E_UNEXPECTED"},    {0x8007000Eu, "E_OUTOFMEMORY"},
-      {0x80070057u, "E_INVALIDARG"},    {0x8876017Cu, "D3DERR_OUTOFVIDEOMEMORY"},
-      {0x8876086Au, "D3DERR_NOTAVAILABLE"}, {0x8876086Cu, "D3DERR_INVALIDCALL"},
-      {0x88760B59u, "D3DXERR_INVALIDDATA"},
-  };
-  for (const auto& [code, name] : cases) {
-    CheckHR(static_cast<int32_t>(code));
-    EXPECT_EQ(LastLog(), std::string("[ : 0] ") + name + "\n");
-  }
-  size_t before = g_LogQueue.Lines().size();
-  CheckHR(0);
-  CheckHR(static_cast<int32_t>(0x88760868u));  // D3DERR_DEVICELOST is not one of them
-  EXPECT_EQ(g_LogQueue.Lines().size(), before);
-}
-
-TEST_F(GameAppTest, CurrentDirHasNoTrailingSeparator) {
-  std::string saved = platform::GetCurrentFolder();
-  std::string folder = platform::FromHostPath(dir_.path().string());
-  ASSERT_TRUE(platform::SetCurrentFolder(folder));
-  EXPECT_EQ(GetCurrentDir(), folder);
-  EXPECT_NE(GetCurrentDir().back(), '\\');
-  platform::SetCurrentFolder(saved);
-}
-
-TEST_F(GameAppTest, ErrorBoxFormatsAtMost1023Bytes) {
-  setenv("VELUNE_MSGBOX", "", 1);
-  platform::ResetWindowsForTest();
-  testing::internal::CaptureStderr();
-  ErrorBox(":%s %d", "AXIS", 7);
-  ErrorBox("%s", std::string(2000, 'x').c_str());
-  std::string err = testing::internal::GetCapturedStderr();
-  unsetenv("VELUNE_MSGBOX");
-  EXPECT_EQ(err, "messagebox: : :AXIS 7\nmessagebox: : " + std::string(1023, 'x') + "\n");
 }
 
 }  // namespace

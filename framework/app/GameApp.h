@@ -6,8 +6,8 @@
 #include <string>
 
 #include "framework/DeviceGlobal.h"
-#include "framework/GameParts.h"
 #include "framework/WindowClass.h"
+#include "framework/app/GameParts.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/gfx/Matrix.h"
 #include "platform/window/Window.h"
@@ -45,8 +45,8 @@ class CGameApp {
   void StartActionGame(const std::string& stageName);
   void EndActionGame(const std::string& pictureName, const std::string& scriptName);
 
-  bool IsTriggered(int action, int controller);
-  bool IsHeld(int action, int controller);
+  bool IsTriggered(VirtualButton action, int controller);
+  bool IsHeld(VirtualButton action, int controller);
 
   // The program's engine and action game; placeholders until it installs its own.
   void SetParts(CActionGameBase* actionGame, CADVBase* engine);
@@ -81,7 +81,7 @@ class CGameApp {
   int32_t padAxes[6] = {};      // controller 0: X, Y, Z, Rx, Ry, Rz
   int32_t prevPadAxes[6] = {};
   int32_t frameTime = 0;
-  int32_t mode = 0;             // 0 the engine, 1 the action game
+  AppMode mode = kAppModeEngine;
 
  private:
   // The frame's device steps (GameDevice.cpp).
@@ -115,6 +115,3 @@ bool LoadAppData();
 // The game's class: g_WindowClassName with MainWndProc.
 void RegisterWindowClass();
 intptr_t MainWndProc(platform::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-// printf-style, at most 1023 bytes, in a box with an empty caption and the error icon.
-void ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void CheckHR(int32_t result);

@@ -1,9 +1,9 @@
-#include "framework/SystemSettings.h"
+#include "framework/app/SystemSettings.h"
 
 #include <cstring>
 
-#include "framework/GameApp.h"
 #include "framework/Log.h"
+#include "framework/WindowClass.h"
 #include "platform/sys/File.h"
 #include "platform/sys/FileReplace.h"
 
@@ -112,7 +112,7 @@ void SystemSettings::FromBytes(const uint8_t* bytes, size_t count) {
   for (size_t i = 0; i < sys.size(); ++i) sys[i] = Get32(b, kOffSys + 4 * i);
 }
 
-void ResetSettings() {
+void ResetSettings(uint8_t& liveWindowed, bool runningFullScreen) {
   SystemSettings& s = g_Settings;
   s.windowMode = 1;
   s.textSpeed = 5;
@@ -136,11 +136,11 @@ void ResetSettings() {
   for (int i = 0; i < 8; ++i) s.sys[static_cast<size_t>(i)] = 0;
   s.sys[8] = static_cast<int32_t>(static_cast<uint32_t>(s.sys[8]) & 0xFFFFFF00u);
   // In full screen the live flag keeps telling the truth.
-  if (!g_App.IsRunningFullScreen()) g_App.windowed = 1;
+  if (!runningFullScreen) liveWindowed = 1;
 }
 
-bool SaveSystemData() {
-  g_Settings.windowMode = g_App.windowed;
+bool SaveSystemData(uint8_t liveWindowed) {
+  g_Settings.windowMode = liveWindowed;
   const std::array<uint8_t, kSystemSettingsSize> bytes = g_Settings.ToBytes();
   // Replaced whole: a write cut short must not leave a file that later starts read as zeros.
   if (!platform::WriteFileReplacing(SettingsPath(), std::string(bytes.begin(), bytes.end()))) {
@@ -150,13 +150,13 @@ bool SaveSystemData() {
   return true;
 }
 
-bool LoadSystemData() {
+bool LoadSystemData(uint8_t& liveWindowed) {
   platform::FilePtr file = platform::OpenFile(SettingsPath(), "rb");
   if (!file) return false;
   uint8_t bytes[kSystemSettingsSize];
   size_t count = std::fread(bytes, 1, sizeof bytes, file.get());
   file.reset();
   g_Settings.FromBytes(bytes, count);
-  g_App.windowed = g_Settings.windowMode;
+  liveWindowed = g_Settings.windowMode;
   return true;
 }

@@ -48,9 +48,11 @@ extern SystemSettings g_Settings;
 // The defaults; skip-unread, the two choice switches, the kept bytes and $SYS[9] to $SYS[32]
 // keep their values, $SYS[8] loses its lowest byte only. Sets the application's live window flag
 // to 1 unless the game runs in full screen.
-void ResetSettings();
-// Copies the live window flag to the block, then writes GetCurrentDir() + "\system.dat" as a new
-// file renamed over the old one; a failed write keeps the old file, is logged and answers false.
-bool SaveSystemData();
-// Reads up to 300 bytes of system.dat over the block and takes the window byte as the live flag.
-bool LoadSystemData();
+void ResetSettings(uint8_t& liveWindowed, bool runningFullScreen);
+// Copies the application's live window flag to the block, then writes GetCurrentDir() +
+// "\system.dat" as a new file renamed over the old one; a failed write keeps the old file, is
+// logged and answers false.
+bool SaveSystemData(uint8_t liveWindowed);
+// Reads up to 300 bytes of system.dat over the block and takes the window byte as the
+// application's live window flag.
+bool LoadSystemData(uint8_t& liveWindowed);

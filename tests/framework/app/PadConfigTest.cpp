@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "framework/PadConfig.h"
+#include "framework/app/PadConfig.h"
 #include "platform/sys/Path.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,7 @@
-#include "framework/DeviceState.h"
-#include "framework/GameApp.h"
+#include "framework/ErrorReport.h"
 #include "framework/Log.h"
+#include "framework/app/DeviceState.h"
+#include "framework/app/GameApp.h"
 #include "platform/sys/Clock.h"
 
 namespace {
@@ -17,11 +18,13 @@ constexpr uint32_t kWindowStyle = platform::kWsPopup | platform::kWsVisible | pl
                                   platform::kWsSysMenu | platform::kWsMinimizeBox;
 constexpr float kPi = 3.14159265358979323846f;
 
+// 16bit/32bit色モード以外でDirectXは動作できません\n画面モードを変更するか、フルスクリーンで起動してください
 const char* const kColourModeMessage =
     "\x31\x36\x62\x69\x74\x2f\x33\x32\x62\x69\x74\x90\x46\x83\x82\x81\x5b\x83\x68\x88\xc8\x8a\x4f\x82\xc5\x44\x69\x72"
     "\x65\x63\x74\x58\x82\xcd\x93\xae\x8d\xec\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\n"
     "\x89\xe6\x96\xca\x83\x82\x81\x5b\x83\x68\x82\xf0\x95\xcf\x8d\x58\x82\xb7\x82\xe9\x82\xa9\x81\x41\x83\x74\x83\x8b"
     "\x83\x58\x83\x4e\x83\x8a\x81\x5b\x83\x93\x82\xc5\x8b\x4e\x93\xae\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2";
+// DirectXデバイスの作成に失敗しました
 const char* const kDeviceFailedMessage =
     "\x44\x69\x72\x65\x63\x74\x58\x83\x66\x83\x6f\x83\x43\x83\x58\x82\xcc\x8d\xec\x90\xac\x82\xc9\x8e\xb8\x94\x73\x82"
     "\xb5\x82\xdc\x82\xb5\x82\xbd";
@@ -76,27 +79,6 @@ void SetFog(platform::Device* d, platform::FogMode mode, float density, bool ran
 }
 
 }  // namespace
-
-void CheckHR(int32_t result) {
-  struct Name {
-    platform::HResult code;
-    const char* name;
-  };
-  static constexpr Name kNames[] = {
-      {platform::kErrPointer, "E_POINTER"},
-      {platform::kErrFail, "E_FAIL"},
-      {platform::kErrUnexpected, "E_UNEXPECTED"},
-      {platform::kErrOutOfMemory, "E_OUTOFMEMORY"},
-      {platform::kErrInvalidArg, "E_INVALIDARG"},
-      {platform::kErrOutOfVideoMemory, "D3DERR_OUTOFVIDEOMEMORY"},
-      {platform::kErrNotAvailable, "D3DERR_NOTAVAILABLE"},
-      {platform::kErrInvalidCall, "D3DERR_INVALIDCALL"},
-      {platform::kErrInvalidData, "D3DXERR_INVALIDDATA"},
-  };
-  for (const Name& n : kNames) {
-    if (result == n.code) Log(2, n.name);
-  }
-}
 
 bool CGameApp::HasDevice() const { return device != nullptr; }
 

@@ -1,7 +1,7 @@
-#include "framework/GamePlaceholders.h"
+#include "framework/app/GamePlaceholders.h"
 
-#include "framework/Input.h"
 #include "framework/TokenReader.h"
+#include "framework/app/Input.h"
 
 CADVPlaceholder::CADVPlaceholder() : reader_(std::make_unique<CTokenReader>()) {}
 CADVPlaceholder::~CADVPlaceholder() = default;
@@ -11,10 +11,10 @@ bool CADVPlaceholder::Init() {
   return true;
 }
 
-int CADVPlaceholder::Update(int) {
+FrameRequest CADVPlaceholder::Update(int) {
   ++updates;
   bool alt = g_Input.IsKeyDown(kKeyLMenu) || g_Input.IsKeyDown(kKeyRMenu);
-  return alt && g_Input.IsKeyDown(kKeyReturn) ? 1 : 0;
+  return alt && g_Input.IsKeyDown(kKeyReturn) ? kFrameSwitchWindowMode : kFrameNothing;
 }
 
 bool CADVPlaceholder::SubBGLoadFromPNG(int channel, const std::string& entryName) {

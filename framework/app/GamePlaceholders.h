@@ -4,7 +4,7 @@
 // switch on Alt+Enter as the engine does.
 #include <memory>
 
-#include "framework/GameParts.h"
+#include "framework/app/GameParts.h"
 
 class CActionGamePlaceholder final : public CActionGameBase {
  public:
@@ -12,9 +12,9 @@ class CActionGamePlaceholder final : public CActionGameBase {
   void CreateDeviceResources() override { ++resourceCreations; }
   void ReleaseDeviceResources() override { ++resourceReleases; }
   void RenderCover() override { ++coverRenders; }
-  int Tick(int) override {
+  FrameRequest Tick(int) override {
     ++ticks;
-    return 0;
+    return kFrameNothing;
   }
   void StartStage(const std::string& stageName) override { stage = stageName; }
 
@@ -31,7 +31,7 @@ class CADVPlaceholder final : public CADVBase {
   CADVPlaceholder();
   ~CADVPlaceholder() override;
   bool Init() override;
-  int Update(int frameMs) override;
+  FrameRequest Update(int frameMs) override;
   void OnLostDevice() override { ++lostDevice; }
   void OnResetDevice() override { ++resetDevice; }
   void SetFullInstall(bool full) override { fullInstall = full; }

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "framework/GameApp.h"
-#include "framework/Input.h"
 #include "framework/Log.h"
-#include "framework/PadConfig.h"
-#include "framework/SystemSettings.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/Input.h"
+#include "framework/app/PadConfig.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Path.h"
 #include "platform/sys/RunControl.h"
 #include "platform/window/Window.h"
@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kUp = 0, kDown = 1, kLeft = 2, kRight = 3, kDecide = 4, kCancel = 5, kL1 = 8, kR1 = 11;
 
 // A headless main window fed by a script of events; frames are counted from the fixture's start,
 // since the run's frame counter only grows.
@@ -82,7 +81,7 @@ TEST_F(InputTest, HeldKeyTriggersOncePerPress) {
   std::vector<bool> seen;
   for (int f = 1; f <= 6; ++f) {
     Frame();
-    seen.push_back(g_App.IsTriggered(kDecide, 0));
+    seen.push_back(g_App.IsTriggered(kButtonDecide, 0));
   }
   EXPECT_EQ(seen, (std::vector<bool>{true, false, false, false, true, false}));
 }
@@ -90,30 +89,30 @@ TEST_F(InputTest, HeldKeyTriggersOncePerPress) {
 TEST_F(InputTest, KeyBetweenPollsIsNotSeenAndUnaskedPressWaits) {
   Start("1 key RETURN down\n1 key RETURN up\n2 key S down\n");
   Frame();
-  EXPECT_FALSE(g_App.IsTriggered(kDecide, 0));
+  EXPECT_FALSE(g_App.IsTriggered(kButtonDecide, 0));
   Frame();
   Frame();
   Frame();
-  EXPECT_TRUE(g_App.IsTriggered(kDown, 0));  // pressed at frame 2, still pending
-  EXPECT_FALSE(g_App.IsTriggered(kDown, 0));
+  EXPECT_TRUE(g_App.IsTriggered(kButtonDown, 0));  // pressed at frame 2, still pending
+  EXPECT_FALSE(g_App.IsTriggered(kButtonDown, 0));
 }
 
 TEST_F(InputTest, OneEdgeIsConsumedPerCall) {
   Start("1 key SPACE down\n1 key Z down\n");
   Frame();
-  EXPECT_TRUE(g_App.IsTriggered(kDecide, 0));
-  EXPECT_TRUE(g_App.IsTriggered(kDecide, 0));
-  EXPECT_FALSE(g_App.IsTriggered(kDecide, 0));
+  EXPECT_TRUE(g_App.IsTriggered(kButtonDecide, 0));
+  EXPECT_TRUE(g_App.IsTriggered(kButtonDecide, 0));
+  EXPECT_FALSE(g_App.IsTriggered(kButtonDecide, 0));
 }
 
 TEST_F(InputTest, HeldByKeys) {
   Start("1 key A down\n2 key A up\n2 key S down\n");
   Frame();
-  EXPECT_TRUE(g_App.IsHeld(kLeft, 0));
-  EXPECT_FALSE(g_App.IsHeld(kDown, 0));
+  EXPECT_TRUE(g_App.IsHeld(kButtonLeft, 0));
+  EXPECT_FALSE(g_App.IsHeld(kButtonDown, 0));
   Frame();
-  EXPECT_FALSE(g_App.IsHeld(kLeft, 0));
-  EXPECT_TRUE(g_App.IsHeld(kDown, 0));
+  EXPECT_FALSE(g_App.IsHeld(kButtonLeft, 0));
+  EXPECT_TRUE(g_App.IsHeld(kButtonDown, 0));
 }
 
 TEST_F(InputTest, StickGivesOneTriggerPerPush) {
@@ -121,7 +120,7 @@ TEST_F(InputTest, StickGivesOneTriggerPerPush) {
   std::vector<bool> seen;
   for (int f = 1; f <= 6; ++f) {
     Frame();
-    seen.push_back(g_App.IsTriggered(kLeft, 0));
+    seen.push_back(g_App.IsTriggered(kButtonLeft, 0));
   }
   EXPECT_EQ(seen, (std::vector<bool>{false, true, false, false, true, false}));
 }
@@ -130,8 +129,8 @@ TEST_F(InputTest, HeldStickUsesUpTheFramesTrigger) {
   Start("0 pad 0 attach gamepad Test Pad\n2 pad 0 axis Y 0\n");
   Frame();
   Frame();
-  EXPECT_TRUE(g_App.IsHeld(kUp, 0));
-  EXPECT_FALSE(g_App.IsTriggered(kUp, 0));
+  EXPECT_TRUE(g_App.IsHeld(kButtonUp, 0));
+  EXPECT_FALSE(g_App.IsTriggered(kButtonUp, 0));
 }
 
 TEST_F(InputTest, StickRightAndDownUseTheirOwnThresholds) {
@@ -139,15 +138,15 @@ TEST_F(InputTest, StickRightAndDownUseTheirOwnThresholds) {
         "5 pad 0 axis X 33751\n");
   Frame();
   Frame();
-  EXPECT_FALSE(g_App.IsTriggered(kDown, 0));  // 33750 is not above 33750
-  EXPECT_FALSE(g_App.IsHeld(kDown, 0));
+  EXPECT_FALSE(g_App.IsTriggered(kButtonDown, 0));  // 33750 is not above 33750
+  EXPECT_FALSE(g_App.IsHeld(kButtonDown, 0));
   Frame();
-  EXPECT_FALSE(g_App.IsTriggered(kDown, 0));
+  EXPECT_FALSE(g_App.IsTriggered(kButtonDown, 0));
   Frame();
-  EXPECT_TRUE(g_App.IsTriggered(kDown, 0));
+  EXPECT_TRUE(g_App.IsTriggered(kButtonDown, 0));
   Frame();
-  EXPECT_TRUE(g_App.IsTriggered(kRight, 0));
-  EXPECT_TRUE(g_App.IsHeld(kDown, 0));
+  EXPECT_TRUE(g_App.IsTriggered(kButtonRight, 0));
+  EXPECT_TRUE(g_App.IsHeld(kButtonDown, 0));
 }
 
 TEST_F(InputTest, HandlePresetIgnoresTheStickButNotTheHat) {
@@ -155,11 +154,11 @@ TEST_F(InputTest, HandlePresetIgnoresTheStickButNotTheHat) {
   Start("0 pad 0 attach driving Wheel\n2 pad 0 axis X 0\n3 pad 0 hat 27000\n");
   Frame();
   Frame();
-  EXPECT_FALSE(g_App.IsTriggered(kLeft, 0));
-  EXPECT_FALSE(g_App.IsHeld(kLeft, 0));
+  EXPECT_FALSE(g_App.IsTriggered(kButtonLeft, 0));
+  EXPECT_FALSE(g_App.IsHeld(kButtonLeft, 0));
   Frame();
-  EXPECT_TRUE(g_App.IsTriggered(kLeft, 0));
-  EXPECT_TRUE(g_App.IsHeld(kLeft, 0));
+  EXPECT_TRUE(g_App.IsTriggered(kButtonLeft, 0));
+  EXPECT_TRUE(g_App.IsHeld(kButtonLeft, 0));
 }
 
 TEST_F(InputTest, HatTriggersOnChangeAndAgainAfterCentre) {
@@ -167,7 +166,7 @@ TEST_F(InputTest, HatTriggersOnChangeAndAgainAfterCentre) {
   std::vector<bool> seen;
   for (int f = 1; f <= 5; ++f) {
     Frame();
-    seen.push_back(g_App.IsTriggered(kUp, 0));
+    seen.push_back(g_App.IsTriggered(kButtonUp, 0));
   }
   // A diagonal matches no action.
   EXPECT_EQ(seen, (std::vector<bool>{true, false, false, true, false}));
@@ -179,14 +178,14 @@ TEST_F(InputTest, PresetButtons) {
   std::vector<bool> decide;
   for (int f = 1; f <= 4; ++f) {
     Frame();
-    decide.push_back(g_App.IsTriggered(kDecide, 0));
+    decide.push_back(g_App.IsTriggered(kButtonDecide, 0));
     if (f == 1) {
-      EXPECT_TRUE(g_App.IsTriggered(kL1, 0));
-      EXPECT_TRUE(g_App.IsTriggered(kR1, 0));
-      EXPECT_FALSE(g_App.IsTriggered(kCancel, 0));
-      EXPECT_TRUE(g_App.IsHeld(kDecide, 0));
-      EXPECT_FALSE(g_App.IsTriggered(9, 0));
-      EXPECT_FALSE(g_App.IsTriggered(12, 0));
+      EXPECT_TRUE(g_App.IsTriggered(kButtonL1, 0));
+      EXPECT_TRUE(g_App.IsTriggered(kButtonR1, 0));
+      EXPECT_FALSE(g_App.IsTriggered(kButtonCancel, 0));
+      EXPECT_TRUE(g_App.IsHeld(kButtonDecide, 0));
+      EXPECT_FALSE(g_App.IsTriggered(static_cast<VirtualButton>(9), 0));
+      EXPECT_FALSE(g_App.IsTriggered(static_cast<VirtualButton>(12), 0));
     }
   }
   EXPECT_EQ(decide, (std::vector<bool>{true, false, false, true}));
@@ -196,10 +195,10 @@ TEST_F(InputTest, PresetOutsideTheRecordsAndSourcesOutsideTheButtonsPressNothing
   g_PadConfig[0].entries[kPadButton1].source = 0;  // IX: no button
   Start("0 pad 0 attach gamepad Test Pad\n1 pad 0 button 0 down\n1 pad 0 button 1 down\n");
   Frame();
-  EXPECT_FALSE(g_App.IsTriggered(kDecide, 0));
+  EXPECT_FALSE(g_App.IsTriggered(kButtonDecide, 0));
   g_Settings.padPreset = 7;
-  EXPECT_FALSE(g_App.IsTriggered(kCancel, 0));
-  EXPECT_FALSE(g_App.IsHeld(kCancel, 0));
+  EXPECT_FALSE(g_App.IsTriggered(kButtonCancel, 0));
+  EXPECT_FALSE(g_App.IsHeld(kButtonCancel, 0));
 }
 
 TEST_F(InputTest, WheelTurnGivesOneResultThenCoolsDown) {

@@ -1,10 +1,23 @@
-#include "framework/SoundChannels.h"
+#include "framework/app/SoundChannels.h"
 
 #include <gtest/gtest.h>
 
+#include "framework/SoundVolume.h"
 #include "platform/sys/Clock.h"
 
 namespace {
+
+TEST(SoundChannels, TablesGiveEachStepItsValueAndStepZeroIsNotSilence) {
+  EXPECT_EQ(VolumeForStep(kMusicVolumeTable, 0), 0);
+  EXPECT_EQ(VolumeForStep(kMusicVolumeTable, 8), 72);
+  EXPECT_EQ(VolumeForStep(kMusicVolumeTable, 3), 42);
+  EXPECT_EQ(VolumeForStep(kEffectVolumeTable, 8), 98);
+  EXPECT_EQ(VolumeForStep(kVoiceVolumeTable, 1), 30);
+  EXPECT_EQ(VolumeForStep(kMovieVolumeTable, 5), 70);
+  EXPECT_EQ(VolumeForStep(kEffectVolumeTable, 12), 98);
+  EXPECT_EQ(VolumeForStep(kEffectVolumeTable, -1), 0);
+  EXPECT_EQ(PlainLevel(WaveVolumeFromStep(VolumeForStep(kEffectVolumeTable, 0))), -9210);
+}
 
 TEST(SoundChannels, StartUpGivesEachSetItsDeviceAndItsTablesVolume) {
   platform::UseVirtualTime(10);
