@@ -1,6 +1,9 @@
 #include "adv/Adv.h"
 
+#include "adv/ScriptStates.h"
+#include "adv/script/CommandFamilies.h"
 #include "framework/Sprite.h"
+#include "framework/app/SoundChannels.h"
 #include "framework/app/GameApp.h"
 #include "framework/app/Input.h"
 #include "framework/app/SystemSettings.h"
@@ -17,7 +20,10 @@ bool IsAltEnterHeld() {
 
 }  // namespace
 
-CADV::CADV() { canvas_.CreateCanvas(kAdvCanvasWidth, kAdvCanvasHeight); }
+CADV::CADV() {
+  canvas_.CreateCanvas(kAdvCanvasWidth, kAdvCanvasHeight);
+  AddCommandFamilies(script_.Commands());
+}
 
 CADV::~CADV() { canvas_.Release(); }
 
@@ -41,7 +47,7 @@ bool CADV::Init() {
   state_.SystemMenuOpen = false;
   ui_.InitInterfaceSprites();
   state_.TitleState = 0;
-  // The read-text records (LoadReadText).
+  LoadReadText();
   state_.Ready = true;
   g_SpriteDepth = kEngineSpriteDepth;
   // The opening (PlayOpening) and the galleries' lists (LoadExtraModeConfig with "CGLIST.TXT").
@@ -85,20 +91,22 @@ FrameRequest CADV::Update(int frameMs) {
   return kFrameNothing;
 }
 
-// Each screen's issue adds its mode's logic here: Startup_Proc, Script_Proc, SaveLoad_Proc,
-// Config_Proc, CGMODE_Proc, OMOIDEMODE_Proc, MOVIEMODE_Proc, SOUNDMODE_Proc. The history and the
-// title have none: they take their input while drawing.
-void CADV::RunLogic() {}
+// Each screen's issue adds its mode's logic here: Startup_Proc, SaveLoad_Proc, Config_Proc,
+// CGMODE_Proc, OMOIDEMODE_Proc, MOVIEMODE_Proc, SOUNDMODE_Proc. The history and the title have
+// none: they take their input while drawing.
+void CADV::RunLogic() {
+  if (state_.Mode == FrameMode::ScriptPlay) Script_Proc();
+}
 
 void CADV::RunDrawing() {
   switch (state_.Mode) {
     case FrameMode::Opening:  // DrawMovie; an opening that cannot be played ends at the title
       LeaveUnbuiltMode(FrameMode::Title);
       break;
-    case FrameMode::ScriptPlay: {  // Script_Flip, then the heads-up display over the scene
+    case FrameMode::ScriptPlay: {
+      Script_Flip();
       const int round = g_App.ActionGame().RoundNumber();
       if (round == 1 || round == 2) g_App.ActionGame().DrawHud();
-      LeaveUnbuiltMode(FrameMode::Title);
       break;
     }
     case FrameMode::SaveLoad:  // SaveLoad_Flip
@@ -107,7 +115,8 @@ void CADV::RunDrawing() {
     case FrameMode::Options:  // Config_Flip
       LeaveUnbuiltMode(state_.OptionsReturnMode);
       break;
-    case FrameMode::History:  // Backlog_Flip
+    case FrameMode::History:  // Backlog_Flip; leaving gives the window its page back
+      textBox_.RestoreState();
       LeaveUnbuiltMode(state_.BacklogReturnMode);
       break;
     case FrameMode::Title:  // Title_Flip; every screen ends here, so it stays
@@ -160,3 +169,48 @@ bool CADV::SubBGLoadFromPNG(int, const std::string&) { return true; }
 
 // The picture layers' issue resets the tiles' alphas and the cross-fade here.
 void CADV::ResetTileAlpha() {}
+
+void CADV::OpenHistory() {
+  textBox_.SaveState();
+  textBox_.Advance(-1);
+  // The history (its issue) shows its newest but one entry in the window here.
+  textBox_.Draw(state_.FrameTime);
+  state_.BacklogReturnMode = state_.Mode;
+  state_.Mode = FrameMode::History;
+}
+
+void CADV::SystemMenu_Proc() {
+  state_.SystemMenuOpen = false;
+  state_.SystemMenuPhase = 0;
+  if (state_.WaitCursorWasShown) textBox_.ShowWaitCursor(true);
+  g_Input.ClearWheel();
+}
+
+// The title's own steps (Title_Init, its pictures and sub-states) come with the title.
+void CADV::ReturnToTitle() {
+  constexpr int kTitleFade = 0;
+  constexpr int kVoiceFade = 2;
+  g_Bgm.FadeOut(kTitleFade);
+  for (int i = 0; i < kVoicePlayers; ++i) {
+    if (g_ScriptSe[i].IsPlaying()) g_ScriptSe[i].FadeOut(kTitleFade);
+    g_Voice[i].FadeOut(kVoiceFade);
+  }
+  SaveReadText();
+  state_.Mode = FrameMode::Title;
+  state_.TitleState = kTitleStateAfterGallery;
+  SubBGLoadFromPNG(0, "SYSTEM\\TITLE\\title.png");
+  SubBGLoadFromPNG(1, "SYSTEM\\blank.png");
+  state_.ClickableScopeActive = false;
+  state_.ConfirmDialogOpen = false;
+  state_.ConfirmKind = 0;
+  g_Bgm.Stop();
+}
+
+void CADV::StartActionGame(const std::string& stage) { g_App.StartActionGame(stage); }
+
+// The scene record (its issue) takes the live scene here.
+void CADV::UpdateSceneRecord() {}
+
+void CADV::StoreSpeakers() {}
+
+void CADV::SetSaveComment(const std::string&) {}

@@ -2,10 +2,18 @@
 // The visual-novel engine: the one object that holds the engine's parts (the shared interface,
 // the message window, the script, and later the layers, the scene record and the screens), hands
 // them the shared state, and runs the current frame mode's logic and drawing each frame.
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "adv/AdvInterface.h"
 #include "adv/AdvState.h"
+#include "adv/play/ReadText.h"
+#include "adv/play/ScreenTransition.h"
+#include "adv/play/ScriptPlay.h"
+#include "adv/scene/SpeakerTable.h"
+#include "adv/script/ScriptHost.h"
+#include "adv/script/ScriptInterpreter.h"
 #include "framework/Dib.h"
 #include "framework/Image32.h"
 #include "framework/Sprite.h"
@@ -25,7 +33,9 @@ enum class DecideKind : int32_t { InDialog = -1, Decide = 0, Cancel = 1 };
 constexpr platform::Rect kAnyClickOnly{0, 0, -1, -1};
 constexpr platform::Rect kButtonOnly{-1, -1, 0, 0};
 
-class CADV final : public CADVBase {
+constexpr int kCharacterSlots = 3;
+
+class CADV final : public CADVBase, public CScriptHost {
  public:
   CADV();
   ~CADV() override;
@@ -59,9 +69,55 @@ class CADV final : public CADVBase {
 
   AdvState& State() { return state_; }
   CAdvInterface& Interface() { return ui_; }
-  CTEXTBOX& TextBox() { return textBox_; }
   platform::Device* Device() const { return device_; }
   bool IsFullInstall() const { return fullInstall_; }
+  CScriptInterpreter& Script() { return script_; }
+
+  // Script play.
+  void Script_Proc() { play_.Script_Proc(); }
+  void Script_Flip() { play_.Script_Flip(); }
+  void Script_Exec() { script_.Script_Exec(); }
+  void PlayVoice() { ::PlayVoice(state_.Voices, state_.SkipHeld); }
+  void DrawScreenTransition() { transition_.Draw(); }
+  // The running page's line lies below the highest line read of its script.
+  bool IsTextRead() { return readText_.IsRead(scriptReader_.GetFileName(), scriptReader_.m_CurrentLine); }
+  bool LoadReadText() { return readText_.Load(); }
+  bool SaveReadText() { return readText_.Save(); }
+  const CReadText& ReadText() const { return readText_; }
+  // The history screen over the page: the window's page kept, the mode remembered.
+  void OpenHistory();
+
+  // Picture layers (their issue draws and moves them here).
+  void DrawScene() {}
+  void DrawMovie() {}
+  void DrawCharacters() {}
+  void UpdateShake() {}
+  void ClearChrLayer(int, int) {}
+  int FrontBackgroundChannel() const { return 0; }
+  int FrontCharacterBuffer(int) const { return 0; }
+
+  // The system menu (its issue): until it is built, a menu opened closes at once.
+  void SystemMenu_Proc();
+
+  // What the interpreter asks of the engine.
+  void MarkReadText(const std::string& scriptName, int line) override { readText_.Mark(scriptName, line); }
+  void ReturnToTitle() override;
+  // The galleries and their CG registry (their issue): nothing is registered or seen yet.
+  void CGMODE_Enter() override {}
+  void OMOIDEMODE_Init() override {}
+  int FindCG(const std::string&) override { return -1; }
+  bool IsCGSeen(int) override { return false; }
+  void StartActionGame(const std::string& stage) override;
+  void SetFrameMode(FrameMode mode) override { state_.Mode = mode; }
+  void SetTitleState(int32_t titleState) override { state_.TitleState = titleState; }
+  CTEXTBOX& TextBox() override { return textBox_; }
+  SpeakerTable& Speakers() override { return speakers_; }
+  void UpdateSceneRecord() override;
+  void StoreSpeakers() override;
+  void SetSaveComment(const std::string& comment) override;
+  // The history (its issue) keeps its entries here.
+  void Backlog_Snapshot() override {}
+  void Backlog_Push(int, const std::string&) override {}
 
  private:
   void RunLogic();
@@ -79,8 +135,16 @@ class CADV final : public CADVBase {
   bool fullInstall_ = false;
   bool altEnterHeld_ = false;  // last frame's Alt+Enter, so that one press asks for one switch
 
-  // Script (interpreter issue): the interpreter is held here and reads this reader.
+  // Script: the interpreter reads this reader; script play runs it, with the speakers of the
+  // pages, the read-text records and the full-screen transitions.
   CTokenReader scriptReader_;
+  std::array<int32_t, kLocalVariableCount> locals_{};
+  std::array<int32_t, kAffectionVariableCount> affection_{};
+  CScriptInterpreter script_{state_, scriptReader_, ScriptVariables{locals_, affection_}, *this};
+  CScriptPlay play_{*this};
+  CScreenTransition transition_{*this};
+  SpeakerTable speakers_{};
+  CReadText readText_;
 
   // Choices (choices issue): the clickable areas answer the script only while in scope.
   bool areaScope_ = true;

@@ -2,16 +2,42 @@
 // What the engine's parts read and write in common: CADV holds the one instance and hands it to
 // each part; what only one part uses stays in that part. Fields are grouped by the part that
 // mainly writes them.
+#include <array>
 #include <cstdint>
 
 #include "adv/FrameMode.h"
+#include "adv/play/VoiceQueue.h"
 #include "platform/Geometry.h"
+
+// The screen in 16 x 16 tiles, for the tile transitions.
+constexpr int kScreenTileColumns = 50;
+constexpr int kScreenTileRows = 38;
 
 struct AdvState {
   // Script play: the state number every wait sets and clears, and the one flag through which an
   // effect holds the script.
   int32_t ScriptState = 0;
   bool EffectBusy = false;
+
+  // Script play: auto and skip-held (skip mode is the interpreter's, below), the page being typed
+  // and its waits, the window fades, the @wait, the ending, the voices of the page.
+  bool AutoMode = false;
+  bool SkipHeld = false;            // virtual button 6 this frame
+  bool SavedNamePlate = false;      // given back when the hidden window shows again
+  int32_t WindowFadeReturn = 0;     // the state a window fade goes back to
+  float WindowAlpha = 0;            // 0..255 during the window fades
+  int32_t CharCountdown = 0;        // ms before the next typed character
+  int32_t AutoTimer = 0;            // ms a finished page has waited in auto mode
+  int32_t LastPageResult = 0;       // 1 page complete, 2 stopped at a pause mark
+  int32_t NoWaitPage = 0;           // the page ended with "},nowait"
+  bool CursorOnButtons = false;     // AUTO or SKIP under the cursor, set by the buttons each frame
+  bool CursorOnIcon = false;        // the menu icon under the cursor, the window shown
+  bool WaitActive = false;
+  int32_t WaitElapsed = 0;
+  int32_t WaitLength = 0;
+  bool Ending = false;              // set by @ending_start: cancel ends the story
+  int32_t EndingFade = 0;
+  VoiceQueue Voices;
 
   // Engine object: the frame's time and input copies, taken by CADV::Update before the mode runs.
   FrameMode Mode = FrameMode::None;
@@ -27,6 +53,7 @@ struct AdvState {
   FrameMode SaveLoadReturnMode = FrameMode::None;
   FrameMode OptionsReturnMode = FrameMode::None;
   FrameMode BacklogReturnMode = FrameMode::None;
+  int32_t SaveLoadChoice = 0;  // 1 save, 0 load
 
   // Dialogs (title and system menu, options screen): the confirmation and reset dialogs, and the
   // quit request the engine hands to the application at the end of the frame.
@@ -35,6 +62,11 @@ struct AdvState {
   bool ResetDialogOpen = false;
   bool QuitRequest = false;
   bool SystemMenuOpen = false;
+  int32_t SystemMenuPhase = 0;      // 1 sliding in, 0 open, -1 sliding out
+  std::array<float, 4> SystemMenuItemX{};
+  int32_t SystemMenuSelection = 0;
+  bool WaitCursorWasShown = false;
+  bool SaveItemsEnabled = true;
   float MenuIconAngle = 0;  // degrees
   int32_t TitleState = 0;
 
@@ -54,5 +86,28 @@ struct AdvState {
 
   // Full-screen transitions: the interpreter stands still while one that uncovers the screen runs.
   bool TransitionActive = false;
-  int32_t TransitionType = 0;
+  int32_t TransitionType = 0;       // 0..7
+  float FadeRate = 0;               // the fades: value = whole part of clock x rate
+  float FadeClock = 0;
+  int32_t FadeValue = 0;
+
+  // Shared by the tile transitions and the background effects: one alpha per screen tile, the
+  // milliseconds left of the effect, the tiles' alpha units per millisecond.
+  std::array<std::array<float, kScreenTileColumns>, kScreenTileRows> TileAlpha{};
+  float EffectTimer = 0;
+  float TileSpeed = 0;
+
+  // Layers: the shake (type 0 vertical, 1 horizontal) and its offsets, the background scroll
+  // that can hold the script, the movie quad that script play waits for.
+  bool ShakeActive = false;
+  int32_t ShakeType = 0;
+  int32_t ShakeX = 0;
+  int32_t ShakeY = 0;
+  bool BgScrollActive = false;
+  bool BgScrollSync = false;
+  bool MoviePlaying = false;
+  bool MovieFinished = false;
+
+  // History: pages written since the story started; more than one opens the history.
+  int32_t BacklogCount = 0;
 };

@@ -10,6 +10,7 @@
 #include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
 #include "framework/Log.h"
+#include "framework/TextBox.h"
 #include "framework/TokenReader.h"
 
 namespace {
@@ -27,6 +28,17 @@ class QuietHost : public CScriptHost {
   void StartActionGame(const std::string&) override {}
   void SetFrameMode(FrameMode) override {}
   void SetTitleState(int32_t) override {}
+  CTEXTBOX& TextBox() override { return textBox_; }
+  SpeakerTable& Speakers() override { return speakers_; }
+  void UpdateSceneRecord() override {}
+  void StoreSpeakers() override {}
+  void SetSaveComment(const std::string&) override {}
+  void Backlog_Snapshot() override {}
+  void Backlog_Push(int, const std::string&) override {}
+
+ private:
+  CTEXTBOX textBox_;
+  SpeakerTable speakers_{};
 };
 
 // Blocks of ten lines: assignments, increments, a condition that holds with an else-part and

@@ -1,10 +1,14 @@
 #pragma once
 // What the interpreter asks of the engine that owns it: the calls that reach other parts of the
-// engine (read text, title, galleries, CG registry) or the application.
+// engine (read text, title, galleries, CG registry, message window, scene record, history) or the
+// application.
 #include <cstdint>
 #include <string>
 
 #include "adv/FrameMode.h"
+#include "adv/scene/SpeakerTable.h"
+
+class CTEXTBOX;
 
 class CScriptHost {
  public:
@@ -22,4 +26,18 @@ class CScriptHost {
   virtual void StartActionGame(const std::string& stage) = 0;
   virtual void SetFrameMode(FrameMode mode) = 0;
   virtual void SetTitleState(int32_t state) = 0;
+
+  // Text pages.
+  virtual CTEXTBOX& TextBox() = 0;
+  virtual SpeakerTable& Speakers() = 0;
+  // The scene record brought up to date from the live scene, as a text page starts.
+  virtual void UpdateSceneRecord() = 0;
+  // The speaker table copied into the scene record.
+  virtual void StoreSpeakers() = 0;
+  // The save comment of the scene record, already cut and with its line breaks.
+  virtual void SetSaveComment(const std::string& comment) = 0;
+  // The history entry of the page being started: the record as its snapshot, then its speaker
+  // (line -1) and each shown line.
+  virtual void Backlog_Snapshot() = 0;
+  virtual void Backlog_Push(int line, const std::string& text) = 0;
 };

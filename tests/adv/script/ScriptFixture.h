@@ -16,6 +16,7 @@
 #include "adv/script/ScriptInterpreter.h"
 #include "framework/Log.h"
 #include "framework/PackFile.h"
+#include "framework/TextBox.h"
 #include "framework/TokenReader.h"
 #include "framework/app/SystemSettings.h"
 #include "platform/sys/Path.h"
@@ -41,10 +42,22 @@ class FakeScriptHost : public CScriptHost {
     calls.push_back("SetFrameMode " + std::to_string(static_cast<int>(mode)));
   }
   void SetTitleState(int32_t state) override { calls.push_back("SetTitleState " + std::to_string(state)); }
+  CTEXTBOX& TextBox() override { return textBox; }
+  SpeakerTable& Speakers() override { return speakers; }
+  void UpdateSceneRecord() override { calls.push_back("UpdateSceneRecord"); }
+  void StoreSpeakers() override { calls.push_back("StoreSpeakers"); }
+  void SetSaveComment(const std::string& text) override { comment = text; }
+  void Backlog_Snapshot() override { calls.push_back("Backlog_Snapshot"); }
+  void Backlog_Push(int line, const std::string& text) override {
+    calls.push_back("Backlog_Push " + std::to_string(line) + " " + text);
+  }
 
   std::vector<std::string> calls;
   std::map<std::string, int> registry;
   std::set<int> seen;
+  CTEXTBOX textBox;
+  SpeakerTable speakers{};
+  std::string comment;
 };
 
 // Lines joined with CR LF, each line ended by one, as scripts are stored.
