@@ -152,7 +152,8 @@ constexpr int kIdNo = 7;
 // dispatching the owner's paints and pointer moves; without one, SDL's simple message box. With
 // VELUNE_MSGBOX set, or headless, it prints "messagebox: CAPTION: TEXT" (UTF-8) to standard error
 // and answers the next entry of VELUNE_MSGBOX (yes/ok accept, no/cancel decline), else the
-// default (first) button.
+// default (first) button. However answered, a closed box leaves its owner invalid, so that the
+// owner repaints what the box covered.
 int MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t type);
 
 // The single-instance lock named by a title: an flock under $XDG_RUNTIME_DIR (else /tmp) on a
