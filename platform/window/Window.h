@@ -130,7 +130,8 @@ Rect GetWorkArea();
 // VELUNE_CAPTURE/frame-NNNNNN.png.
 void PresentPicture(Window* window, const uint32_t* pixels, int width, int height, int pitchBytes);
 // Where a device presents into the window (its present parameters' device window): each frame is
-// shown as by PresentPicture, and the device's window mode switches the full screen.
+// shown as by PresentPicture, and the device's window mode switches the full screen. In a real
+// window in real time the device's Present then waits for the display's refresh.
 PresentSink* GetPresentSink(Window* window);
 // Desktop full screen or back to the window; true when the window is in the asked mode.
 bool SetFullscreen(Window* window, bool fullscreen);

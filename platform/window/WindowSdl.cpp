@@ -1,6 +1,8 @@
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/input/HostControllers.h"
 #include "platform/input/InputFeed.h"
@@ -106,6 +108,25 @@ class SdlBackend final : public Backend {
   }
 
   void Present(Window& window) override { ShowPixels(window, window.picture, window.pictureWidth, window.pictureHeight); }
+
+  // Retraces fall on a grid of the display's period from the first wait on; a frame that took
+  // longer than a period waits for the next retrace after it, as a vsynced swap does.
+  void WaitForRefresh(Window& window) override {
+    SdlWindow* n = Native(window);
+    if (n == nullptr) return;
+    SDL_DisplayMode mode;
+    int hz = SDL_GetWindowDisplayMode(n->window, &mode) == 0 ? mode.refresh_rate : 0;
+    // X servers without a monitor (Xvfb) report no rate; such a display counts as 60 Hz.
+    if (hz <= 0) hz = kUnknownRefreshHz;
+    const auto period = std::chrono::nanoseconds(1'000'000'000 / hz);
+    const auto now = std::chrono::steady_clock::now();
+    if (!retraceKnown_) {
+      firstRetrace_ = now;
+      retraceKnown_ = true;
+    }
+    const auto passed = (now - firstRetrace_) / period;
+    std::this_thread::sleep_until(firstRetrace_ + (passed + 1) * period);
+  }
 
   // Shows pixels of the given size in the window, scaled to its logical size.
   void ShowPixels(Window& window, const std::vector<uint32_t>& pixels, int width, int height) {
@@ -304,8 +325,12 @@ class SdlBackend final : public Backend {
     }
   }
 
+  static constexpr int kUnknownRefreshHz = 60;
+
   bool tried_ = false;
   bool started_ = false;
+  bool retraceKnown_ = false;
+  std::chrono::steady_clock::time_point firstRetrace_;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
 };

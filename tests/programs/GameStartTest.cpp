@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -437,6 +438,22 @@ TEST(GameWindowTest, FullScreenAndBackOnADisplay) {
   std::string once = folder.InputFile("2 key LMENU down\n2 key RETURN down\n3 key RETURN up\n3 key LMENU up\n");
   ASSERT_EQ(folder.RunOnDisplay("VELUNE_MAX_FRAMES=4 VELUNE_INPUT=" + once), 0) << folder.err();
   EXPECT_EQ(folder.Settings()[0], 0);
+}
+
+// Each Present waits for the display's retrace; Xvfb reports no rate, which counts as 60 Hz, so
+// 120 frames take two seconds at least (only the lower bound is checked: a busy machine is slower).
+TEST(GameWindowTest, FramesKeepToTheDisplaysRate) {
+  if (RunCommand("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+  GameFolder folder;
+  fs::path shots = folder.game() / "shots";
+  fs::create_directories(shots);
+  ASSERT_EQ(folder.RunOnDisplay("VELUNE_MAX_FRAMES=135 VELUNE_CAPTURE=" + shots.string() +
+                                " VELUNE_CAPTURE_FRAMES=10,130"),
+            0)
+      << folder.err();
+  const auto first = fs::last_write_time(shots / "frame-000010.png");
+  const auto last = fs::last_write_time(shots / "frame-000130.png");
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(last - first).count(), 1800);
 }
 
 }  // namespace
