@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include "platform/input/HostControllers.h"
@@ -31,6 +33,41 @@ Window* FindById(uint32_t id) {
     if (n != nullptr && SDL_GetWindowID(n->window) == id) return w;
   }
   return nullptr;
+}
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// SDL falls back to drivers that show nothing when no display answers; a window there would run
+// unseen for ever, so they count only when SDL_VIDEODRIVER asks for them by name.
+bool IsUnseenDriverNotAskedFor(const char* driver) {
+  if (driver == nullptr) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return false;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  std::stringstream list(asked != nullptr ? asked : "");
+  for (std::string item; std::getline(list, item, ',');) {
+    if (SDL_strcasecmp(item.c_str(), driver) == 0) return false;
+  }
+  return true;
+}
+
+// Without a display named and no driver asked for there is nothing to try: SDL's own attempts
+// would only print their complaints before falling back to a driver that shows nothing.
+bool StartVideo() {
+  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER")) {
+    SDL_SetError("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  if (IsUnseenDriverNotAskedFor(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_SetError("no display answers (DISPLAY or WAYLAND_DISPLAY)");
+    return false;
+  }
+  return true;
 }
 
 int ButtonIndex(uint8_t sdlButton) {
@@ -239,9 +276,12 @@ class SdlBackend final : public Backend {
     tried_ = true;
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    started_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    if (!started_) std::fprintf(stderr, "window: SDL video unavailable: %s\n", SDL_GetError());
-    if (!started_) return false;
+    started_ = StartVideo();
+    if (!started_) {
+      std::fprintf(stderr, "window: cannot open a window: %s; VELUNE_HEADLESS=1 runs without a window\n",
+                   SDL_GetError());
+      return false;
+    }
     // Keys are read as states; no text input or input method is wanted.
     SDL_StopTextInput();
     // The device answers the desktop's size and depth as its display mode.

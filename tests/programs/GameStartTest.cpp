@@ -290,6 +290,16 @@ TEST(GameStartTest, LockHeldWithoutAWindowStartsNormally) {
   EXPECT_TRUE(fs::exists(folder.game() / "system.dat"));
 }
 
+// Without a display the window cannot be made: the start ends as for a refused window, with one
+// line saying so, instead of running unseen. The run is bounded, so that a hang fails (124).
+TEST(GameStartTest, WithoutADisplayTheStartEndsWithItsLine) {
+  GameFolder folder;
+  EXPECT_EQ(folder.RunWith("env -u DISPLAY -u WAYLAND_DISPLAY -u VELUNE_HEADLESS -u SDL_VIDEODRIVER timeout 10", ""), 0);
+  EXPECT_EQ(folder.err(),
+            "window: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+            "VELUNE_HEADLESS=1 runs without a window\n");
+}
+
 TEST(GameStartTest, LogIsWrittenBesideTheProgramOnlyWithJAndXHeld) {
   GameFolder folder;
   // A copy of the program in the game folder, so that its log lands there.

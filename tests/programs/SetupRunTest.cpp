@@ -390,6 +390,18 @@ TEST_F(SetupRunTest, EndingsAndTheirExitCodes) {
   EXPECT_EQ(boxes_, "");
 }
 
+// Without a display the window cannot be made: 0, as for a refused window, with one line saying
+// so instead of running unseen. The run is bounded, so that a hang fails (124).
+TEST_F(SetupRunTest, WithoutADisplayTheStartEndsWithItsLine) {
+  BuildDemo();
+  ASSERT_EQ(RunCommand("cd '" + src_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u VELUNE_HEADLESS -u SDL_VIDEODRIVER" +
+                       Home() + " timeout 10 ./setup.exe 2> '" + dir_ / "err.txt" + "'"),
+            0);
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "err.txt"),
+            "window: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+            "VELUNE_HEADLESS=1 runs without a window\n");
+}
+
 // A real window on a virtual X display, each screen written to build/captures. A windowed
 // installer counts its paints as frames, not its idle turns, so the script moves the pointer on
 // every frame to keep the window repainting.
