@@ -157,13 +157,15 @@ constexpr int kIdNo = 7;
 // owner repaints what the box covered.
 int MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t type);
 
-// The single-instance lock named by a title: an flock under $XDG_RUNTIME_DIR (else /tmp) on a
-// file named by a hash of the title. False in alreadyExists when another process holds it. The
+// The single-instance lock named by a title, per user: an flock under $XDG_RUNTIME_DIR (else the
+// user's own folder /tmp/velune-UID, mode 0700) on a file named by a hash of the title. False
+// when there is no such folder; alreadyExists tells that another process holds the lock. The
 // lock is kept to the end of the process; once a window of that title exists, this process
-// answers raise requests of later starts.
+// answers raise requests of later starts on a socket beside it, removed when the process ends.
 bool CreateInstanceLock(const std::string& title, bool& alreadyExists);
 // Asks the process holding the title's lock to bring its window of that title to the front
-// (topmost, shown, foreground, updated). False when nobody answers.
+// (topmost, shown, foreground, updated), and says so on standard error. False when nobody
+// answers.
 bool RaiseInstanceWindow(const std::string& title);
 
 // Test hook: forget every window, class, queued message, the scripted input, the box answers and
