@@ -1,0 +1,18 @@
+#pragma once
+// Save slots: the scene record as the file "<current dir>\SAVE\<n>.dat".
+#include <string>
+
+#include "adv/scene/SceneRecord.h"
+
+std::string SaveSlotPath(int slot);
+
+// Creates the SAVE folder when missing and writes the record; false, nothing logged, when the
+// file cannot be written (the previous one is then kept).
+bool WriteSaveSlotFile(int slot, const SceneRecord& record);
+
+enum class SlotRead { Missing, Refused, Accepted };
+
+// Missing: the file cannot be opened. Refused: another version, a broken record or a name
+// outside the game folder, logged at level 2. Only an accepted record is stored into record.
+// A short file reads as if zero-filled; bytes past the record are not read.
+SlotRead ReadSaveSlotFile(int slot, SceneRecord& record);
