@@ -47,7 +47,9 @@ SlotRead ReadSaveSlotFile(int slot, SceneRecord& record) {
   const size_t count = std::fread(bytes.data(), 1, bytes.size(), file.get());
   file.reset();
   const SceneRecord read = SceneRecord::FromBytes(bytes.data(), count);
-  const SceneRecordCheck check = CheckSceneRecord(read);
+  // Every slot is written whole, so a shorter file is a damaged one.
+  const SceneRecordCheck check =
+      count < kSceneRecordSize ? SceneRecordCheck{SceneRecordFault::Broken, "size"} : CheckSceneRecord(read);
   if (check.fault != SceneRecordFault::None) {
     LogRefusal(check);
     return SlotRead::Refused;

@@ -12,7 +12,7 @@ bool WriteSaveSlotFile(int slot, const SceneRecord& record);
 
 enum class SlotRead { Missing, Refused, Accepted };
 
-// Missing: the file cannot be opened. Refused: another version, a broken record or a name
-// outside the game folder, logged at level 2. Only an accepted record is stored into record.
-// A short file reads as if zero-filled; bytes past the record are not read.
+// Missing: the file cannot be opened. Refused: a file shorter than the record, another version,
+// a broken record or a name outside the game folder, logged at level 2. Only an accepted record
+// is stored into record. Bytes past the record are not read.
 SlotRead ReadSaveSlotFile(int slot, SceneRecord& record);
