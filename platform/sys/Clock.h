@@ -33,7 +33,7 @@ struct LocalTime {
   int hour;
   int minute;
   int second;
-  int weekday;  // 0 Sunday .. 6 Saturday
+  int weekday = 0;  // 0 Sunday .. 6 Saturday
 };
 LocalTime GetLocalTime();
 // A time in seconds since 1970 (as a file's modification time is kept), in local time.
