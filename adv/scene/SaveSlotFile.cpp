@@ -4,10 +4,10 @@
 
 #include "adv/scene/SceneRecordCheck.h"
 #include "adv/scene/SceneTexts.h"
-#include "adv/scene/WholeFile.h"
 #include "framework/Log.h"
 #include "framework/WindowClass.h"
 #include "platform/sys/File.h"
+#include "platform/sys/FileReplace.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool WriteSaveSlotFile(int slot, const SceneRecord& record) {
   // Fails harmlessly when the folder exists.
   platform::CreateFolder(GetCurrentDir() + "\\SAVE");
   const std::array<uint8_t, kSceneRecordSize> bytes = record.ToBytes();
-  return WriteWholeFile(SaveSlotPath(slot), bytes.data(), bytes.size());
+  return platform::WriteFileReplacing(SaveSlotPath(slot), std::string(bytes.begin(), bytes.end()));
 }
 
 SlotRead ReadSaveSlotFile(int slot, SceneRecord& record) {

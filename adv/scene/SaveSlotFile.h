@@ -6,8 +6,8 @@
 
 std::string SaveSlotPath(int slot);
 
-// Creates the SAVE folder when missing and writes the record; false, nothing logged, when the
-// file cannot be written (the previous one is then kept).
+// Creates the SAVE folder when missing and writes the record to a new file renamed over the old
+// one; false, nothing logged, when it cannot be written whole (the previous file is then kept).
 bool WriteSaveSlotFile(int slot, const SceneRecord& record);
 
 enum class SlotRead { Missing, Refused, Accepted };

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "adv/scene/WholeFile.h"
 #include "framework/WindowClass.h"
 #include "platform/sys/File.h"
+#include "platform/sys/FileReplace.h"
 
 UnlockData g_UnlockData;
 
@@ -49,5 +49,5 @@ bool LoadUnlockFile(UnlockData& data) {
 
 bool SaveUnlockFile(const UnlockData& data) {
   const std::array<uint8_t, kUnlockDataSize> bytes = data.ToBytes();
-  return WriteWholeFile(UnlockFilePath(), bytes.data(), bytes.size());
+  return platform::WriteFileReplacing(UnlockFilePath(), std::string(bytes.begin(), bytes.end()));
 }

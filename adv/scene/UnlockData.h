@@ -30,5 +30,6 @@ extern UnlockData g_UnlockData;
 
 // "<current dir>\data.dat": false, with the block unchanged, when it cannot be opened.
 bool LoadUnlockFile(UnlockData& data);
-// False when it cannot be written whole; the previous file is then kept.
+// Written to a new file renamed over the old one: false when it cannot be written whole, and
+// the previous file is then kept.
 bool SaveUnlockFile(const UnlockData& data);

@@ -6,6 +6,7 @@
 
 #include "adv/scene/SceneFilesFixture.h"
 #include "adv/scene/SceneGolden.h"
+#include "platform/sys/WriteFault.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST_F(SaveSlotFileTest, WrittenSlotIsTheRecordImageAndReadsBack) {
   const SceneRecord r = SampleRecord();
   ASSERT_TRUE(WriteSaveSlotFile(24, r));
   EXPECT_EQ(ReadFileBytes(dir_.path() / "SAVE" / "24.dat"), SlotImage(r));
-  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "SAVE" / "24.dat.new"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path() / "SAVE"), {}), 1);
   SceneRecord read;
   read.vars[0] = 55;
   EXPECT_EQ(ReadSaveSlotFile(24, read), SlotRead::Accepted);
@@ -94,12 +95,12 @@ TEST_F(SaveSlotFileTest, FailedWriteKeepsThePreviousSlotAndIsReported) {
   ASSERT_TRUE(WriteSaveSlotFile(1, first));
   SceneRecord second = first;
   second.vars[0] = 99;
-  // The new file cannot be created where a folder of its name stands (root included).
-  std::filesystem::create_directory(dir_.path() / "SAVE" / "1.dat.new");
+  platform::FailNextWritesForTest(1);
   EXPECT_FALSE(WriteSaveSlotFile(1, second));
+  platform::FailNextWritesForTest(0);
   EXPECT_EQ(ReadFileBytes(dir_.path() / "SAVE" / "1.dat"), SlotImage(first));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path() / "SAVE"), {}), 1);
 
-  std::filesystem::remove(dir_.path() / "SAVE" / "1.dat.new");
   EXPECT_TRUE(WriteSaveSlotFile(1, second));
   EXPECT_EQ(ReadFileBytes(dir_.path() / "SAVE" / "1.dat"), SlotImage(second));
 }

@@ -6,6 +6,7 @@
 
 #include "adv/scene/SceneFilesFixture.h"
 #include "adv/scene/SceneGolden.h"
+#include "platform/sys/WriteFault.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ std::string SampleImage() {
 TEST_F(UnlockDataTest, SavedFileHoldsTheFlagsAtTheirBytes) {
   ASSERT_TRUE(SaveUnlockFile(SampleFlags()));
   EXPECT_EQ(ReadFileBytes(dir_.path() / "data.dat"), SampleImage());
-  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "data.dat.new"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
   UnlockData read;
   ASSERT_TRUE(LoadUnlockFile(read));
   EXPECT_EQ(read, SampleFlags());
@@ -68,9 +69,11 @@ TEST_F(UnlockDataTest, ShortLongAndRandomFilesReadOnlyTheBlock) {
 
 TEST_F(UnlockDataTest, FailedWriteKeepsThePreviousFileAndIsReported) {
   ASSERT_TRUE(SaveUnlockFile(SampleFlags()));
-  std::filesystem::create_directory(dir_.path() / "data.dat.new");
+  platform::FailNextWritesForTest(1);
   EXPECT_FALSE(SaveUnlockFile(UnlockData{}));
+  platform::FailNextWritesForTest(0);
   EXPECT_EQ(ReadFileBytes(dir_.path() / "data.dat"), SampleImage());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
 }
 
 }  // namespace
