@@ -9,6 +9,7 @@
 #include "adv/scene/FixedText.h"
 #include "adv/scene/GameProgressRecord.h"
 #include "adv/scene/SpeakerTable.h"
+#include "adv/script/ScriptVariables.h"
 
 constexpr size_t kSceneRecordSize = 6656;
 // A record of another version is refused when a slot is loaded.
@@ -28,8 +29,6 @@ constexpr int kBackgroundChannelCount = 2;
 constexpr int kClickAreaCount = 7;          // A..G
 constexpr int kClickEntryCount = 32;        // per area
 constexpr int kScriptSoundCount = 8;
-constexpr int kFavVariableCount = 6;        // $FAV[0..5]
-constexpr int kLocalVariableCount = 100;    // $[0..99]
 
 struct ClickEntry {
   int32_t value = 0;
@@ -80,8 +79,9 @@ struct SceneRecord {
   uint8_t rollback = 0;
   FixedText<kCommentSize> comment{};  // shown in the save slot list
 
-  std::array<int32_t, kFavVariableCount> fav{};     // $FAV[0..5]
-  std::array<int32_t, kLocalVariableCount> vars{};  // $[0..99]
+  // The script's variables live here; the interpreter works on views of them.
+  std::array<int32_t, kAffectionVariableCount> fav{};  // $FAV[0..5]
+  std::array<int32_t, kLocalVariableCount> vars{};     // $[0..99]
 
   GameProgressRecord game{};  // stored only by a save
 

@@ -51,6 +51,16 @@ TEST(SceneRecordTest, BytesAfterANameNulCarryThrough) {
   EXPECT_EQ(SceneRecord::FromBytes(bytes.data(), bytes.size()), r);
 }
 
+TEST(SceneRecordTest, ScriptVariablesWrittenThroughTheInterpretersViewsLandAtTheirOffsets) {
+  SceneRecord r;
+  const ScriptVariables views{r.vars, r.fav};
+  views.locals[99] = -2;
+  views.affection[5] = 0x01020304;
+  const auto bytes = r.ToBytes();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 0x185C + 4 * 99, 4), "\xFE\xFF\xFF\xFF");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + 0x1838 + 4 * 5, 4), "\x04\x03\x02\x01");
+}
+
 TEST(SceneRecordTest, ClearedRecordIsZeroWithTheVersion) {
   SceneRecord r = SceneRecord::FromBytes(Bytes(MakeSceneGolden().image), 6656);
   r.Clear();
