@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "framework/PackFile.h"
-#include "framework/SoundChannels.h"
+#include "framework/app/SoundChannels.h"
 
 namespace {
 
