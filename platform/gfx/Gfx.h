@@ -238,10 +238,14 @@ struct DisplayMode {
 // reads 0xFF). platform/window implements it for its windows. Also told the window mode of the
 // device's present parameters at creation and at each successful reset. Called on the thread
 // that presents, with the device's lock held: it must not call the device back.
+// WaitForRefresh follows a presented frame whose presentation interval waits for the display,
+// without the device's lock, so that other threads keep drawing and filling textures meanwhile;
+// it returns at the display's next vertical retrace.
 class PresentSink {
  public:
   virtual void PresentFrame(const uint32_t* xrgb, int width, int height, int pitchBytes) = 0;
   virtual void SetDeviceWindowed(bool windowed) { (void)windowed; }
+  virtual void WaitForRefresh() {}
 
  protected:
   ~PresentSink() = default;
@@ -259,8 +263,11 @@ struct PresentParameters {
   Format autoDepthStencilFormat = Format::D16;  // only D16
   uint32_t flags = 0;
   uint32_t fullScreenRefreshRate = 0;
-  uint32_t presentationInterval = 0;
+  uint32_t presentationInterval = 0;  // kPresentIntervalImmediate, else one retrace a frame
 };
+
+// Present returns at once; every other interval waits for the display's vertical retrace.
+constexpr uint32_t kPresentIntervalImmediate = 0x80000000u;
 
 struct LockedRect {
   int pitch = 0;  // bytes from one row to the next

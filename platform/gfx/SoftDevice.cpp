@@ -255,13 +255,19 @@ HResult SoftDevice::Reset(PresentParameters* params) {
 }
 
 HResult SoftDevice::Present() {
-  std::lock_guard lock(mutex_);
-  UpdateLoss();
-  if (cooperation_ != Cooperation::Ok) return kErrDeviceLost;
-  PresentSink* sink = params_.deviceWindow ? params_.deviceWindow : focusWindow_;
-  if (sink)
+  PresentSink* sink = nullptr;
+  bool waits = false;
+  {
+    std::lock_guard lock(mutex_);
+    UpdateLoss();
+    if (cooperation_ != Cooperation::Ok) return kErrDeviceLost;
+    sink = params_.deviceWindow ? params_.deviceWindow : focusWindow_;
+    if (!sink) return kOk;
     sink->PresentFrame(reinterpret_cast<const uint32_t*>(backBuffer_->bytes.data()), backBuffer_->width,
                        backBuffer_->height, backBuffer_->pitch);
+    waits = params_.presentationInterval != kPresentIntervalImmediate;
+  }
+  if (waits) sink->WaitForRefresh();
   return kOk;
 }
 

@@ -24,12 +24,14 @@ void SleepMs(uint32_t ms) {
   sys::WaitObjects(lock, nullptr, 0, ms, sys::WaitKind::Sleep);
 }
 
-LocalTime GetLocalTime() {
-  std::time_t now = std::time(nullptr);
+LocalTime GetLocalTime() { return ToLocalTime(std::time(nullptr)); }
+
+LocalTime ToLocalTime(int64_t secondsSince1970) {
+  const std::time_t when = static_cast<std::time_t>(secondsSince1970);
   std::tm parts{};
-  localtime_r(&now, &parts);
-  return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-                   parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+  localtime_r(&when, &parts);
+  return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+                   parts.tm_min,         parts.tm_sec,     parts.tm_wday};
 }
 
 bool IsVirtualTime() { return sys::GetCore().virtualTime; }

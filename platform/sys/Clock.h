@@ -33,8 +33,11 @@ struct LocalTime {
   int hour;
   int minute;
   int second;
+  int weekday = 0;  // 0 Sunday .. 6 Saturday
 };
 LocalTime GetLocalTime();
+// A time in seconds since 1970 (as a file's modification time is kept), in local time.
+LocalTime ToLocalTime(int64_t secondsSince1970);
 
 bool IsVirtualTime();
 uint32_t VirtualStepMs();  // N of VELUNE_STEP_MS, 0 in real time

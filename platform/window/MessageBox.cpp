@@ -56,9 +56,20 @@ void ResetMessageBoxForTest() { g_answers = Answers{}; }
 
 }  // namespace window_detail
 
-int MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t type) {
+namespace {
+
+int AnswerBox(Window* owner, const std::string& text, const std::string& caption, uint32_t type) {
   if (std::getenv("VELUNE_MSGBOX") != nullptr) return window_detail::AnswerBoxUnseen(text, caption, type);
   return window_detail::CurrentBackend().ShowBox(IsWindow(owner) ? owner : nullptr, text, caption, type);
+}
+
+}  // namespace
+
+int MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t type) {
+  int answer = AnswerBox(owner, text, caption, type);
+  // The owner repaints what the box covered, as on a desktop, whichever way the box was answered.
+  InvalidateRect(owner, false);
+  return answer;
 }
 
 }  // namespace platform

@@ -130,7 +130,8 @@ Rect GetWorkArea();
 // VELUNE_CAPTURE/frame-NNNNNN.png.
 void PresentPicture(Window* window, const uint32_t* pixels, int width, int height, int pitchBytes);
 // Where a device presents into the window (its present parameters' device window): each frame is
-// shown as by PresentPicture, and the device's window mode switches the full screen.
+// shown as by PresentPicture, and the device's window mode switches the full screen. In a real
+// window in real time the device's Present then waits for the display's refresh.
 PresentSink* GetPresentSink(Window* window);
 // Desktop full screen or back to the window; true when the window is in the asked mode.
 bool SetFullscreen(Window* window, bool fullscreen);
@@ -152,16 +153,19 @@ constexpr int kIdNo = 7;
 // dispatching the owner's paints and pointer moves; without one, SDL's simple message box. With
 // VELUNE_MSGBOX set, or headless, it prints "messagebox: CAPTION: TEXT" (UTF-8) to standard error
 // and answers the next entry of VELUNE_MSGBOX (yes/ok accept, no/cancel decline), else the
-// default (first) button.
+// default (first) button. However answered, a closed box leaves its owner invalid, so that the
+// owner repaints what the box covered.
 int MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t type);
 
-// The single-instance lock named by a title: an flock under $XDG_RUNTIME_DIR (else /tmp) on a
-// file named by a hash of the title. False in alreadyExists when another process holds it. The
+// The single-instance lock named by a title, per user: an flock under $XDG_RUNTIME_DIR (else the
+// user's own folder /tmp/velune-UID, mode 0700) on a file named by a hash of the title. False
+// when there is no such folder; alreadyExists tells that another process holds the lock. The
 // lock is kept to the end of the process; once a window of that title exists, this process
-// answers raise requests of later starts.
+// answers raise requests of later starts on a socket beside it, removed when the process ends.
 bool CreateInstanceLock(const std::string& title, bool& alreadyExists);
 // Asks the process holding the title's lock to bring its window of that title to the front
-// (topmost, shown, foreground, updated). False when nobody answers.
+// (topmost, shown, foreground, updated), and says so on standard error. False when nobody
+// answers.
 bool RaiseInstanceWindow(const std::string& title);
 
 // Test hook: forget every window, class, queued message, the scripted input, the box answers and

@@ -159,7 +159,6 @@ int RunWindowBox(Window& owner, const std::string& text, const std::string& capt
     deferred.push_back(m);
   }
   for (const Message& m : deferred) PostMessage(m.window, m.message, m.wParam, m.lParam);
-  if (IsWindow(&owner)) InvalidateRect(&owner, false);
   return answer != 0 ? answer : declineId;
 }
 

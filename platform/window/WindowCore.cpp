@@ -342,6 +342,11 @@ void PresentPicture(Window* window, const uint32_t* pixels, int width, int heigh
 
 PresentSink* GetPresentSink(Window* window) { return window; }
 
+// Virtual time paces itself by its steps; waiting for a display there would only slow the run.
+void Window::WaitForRefresh() {
+  if (!destroyed && !IsVirtualTime()) CurrentBackend().WaitForRefresh(*this);
+}
+
 bool SetFullscreen(Window* window, bool fullscreen) {
   if (!IsWindow(window)) return false;
   if (window->fullscreen == fullscreen) return true;

@@ -14,6 +14,7 @@ class HeadlessBackend final : public Backend {
   void Raise(Window&) override {}
   void SetTopmost(Window&, bool) override {}
   void Present(Window&) override {}
+  void WaitForRefresh(Window&) override {}
   bool SetFullscreen(Window&, bool) override { return true; }
   void PumpEvents() override {}
   void WaitForEvents() override { BeginInputFrame(); }

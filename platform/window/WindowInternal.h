@@ -20,6 +20,7 @@ class Window final : public PresentSink {
     PresentPicture(this, xrgb, width, height, pitchBytes);
   }
   void SetDeviceWindowed(bool windowed) override { SetFullscreen(this, !windowed); }
+  void WaitForRefresh() override;
 
   std::string className;
   std::string title;  // Shift-JIS
@@ -54,6 +55,8 @@ class Backend {
   virtual void Raise(Window& window) = 0;
   virtual void SetTopmost(Window& window, bool topmost) = 0;
   virtual void Present(Window& window) = 0;
+  // Returns at the display's next vertical retrace (headless: at once).
+  virtual void WaitForRefresh(Window& window) = 0;
   virtual bool SetFullscreen(Window& window, bool fullscreen) = 0;
   // Turns the desktop's events into messages and input; waits up to waitMs for one.
   virtual void PumpEvents() = 0;

@@ -1,6 +1,10 @@
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
 
 #include "platform/input/HostControllers.h"
 #include "platform/input/InputFeed.h"
@@ -29,6 +33,41 @@ Window* FindById(uint32_t id) {
     if (n != nullptr && SDL_GetWindowID(n->window) == id) return w;
   }
   return nullptr;
+}
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// SDL falls back to drivers that show nothing when no display answers; a window there would run
+// unseen for ever, so they count only when SDL_VIDEODRIVER asks for them by name.
+bool IsUnseenDriverNotAskedFor(const char* driver) {
+  if (driver == nullptr) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy") return false;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  std::stringstream list(asked != nullptr ? asked : "");
+  for (std::string item; std::getline(list, item, ',');) {
+    if (SDL_strcasecmp(item.c_str(), driver) == 0) return false;
+  }
+  return true;
+}
+
+// Without a display named and no driver asked for there is nothing to try: SDL's own attempts
+// would only print their complaints before falling back to a driver that shows nothing.
+bool StartVideo() {
+  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER")) {
+    SDL_SetError("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  if (IsUnseenDriverNotAskedFor(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_SetError("no display answers (DISPLAY or WAYLAND_DISPLAY)");
+    return false;
+  }
+  return true;
 }
 
 int ButtonIndex(uint8_t sdlButton) {
@@ -106,6 +145,25 @@ class SdlBackend final : public Backend {
   }
 
   void Present(Window& window) override { ShowPixels(window, window.picture, window.pictureWidth, window.pictureHeight); }
+
+  // Retraces fall on a grid of the display's period from the first wait on; a frame that took
+  // longer than a period waits for the next retrace after it, as a vsynced swap does.
+  void WaitForRefresh(Window& window) override {
+    SdlWindow* n = Native(window);
+    if (n == nullptr) return;
+    SDL_DisplayMode mode;
+    int hz = SDL_GetWindowDisplayMode(n->window, &mode) == 0 ? mode.refresh_rate : 0;
+    // X servers without a monitor (Xvfb) report no rate; such a display counts as 60 Hz.
+    if (hz <= 0) hz = kUnknownRefreshHz;
+    const auto period = std::chrono::nanoseconds(1'000'000'000 / hz);
+    const auto now = std::chrono::steady_clock::now();
+    if (!retraceKnown_) {
+      firstRetrace_ = now;
+      retraceKnown_ = true;
+    }
+    const auto passed = (now - firstRetrace_) / period;
+    std::this_thread::sleep_until(firstRetrace_ + (passed + 1) * period);
+  }
 
   // Shows pixels of the given size in the window, scaled to its logical size.
   void ShowPixels(Window& window, const std::vector<uint32_t>& pixels, int width, int height) {
@@ -218,9 +276,12 @@ class SdlBackend final : public Backend {
     tried_ = true;
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    started_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    if (!started_) std::fprintf(stderr, "window: SDL video unavailable: %s\n", SDL_GetError());
-    if (!started_) return false;
+    started_ = StartVideo();
+    if (!started_) {
+      std::fprintf(stderr, "window: cannot open a window: %s; VELUNE_HEADLESS=1 runs without a window\n",
+                   SDL_GetError());
+      return false;
+    }
     // Keys are read as states; no text input or input method is wanted.
     SDL_StopTextInput();
     // The device answers the desktop's size and depth as its display mode.
@@ -304,8 +365,12 @@ class SdlBackend final : public Backend {
     }
   }
 
+  static constexpr int kUnknownRefreshHz = 60;
+
   bool tried_ = false;
   bool started_ = false;
+  bool retraceKnown_ = false;
+  std::chrono::steady_clock::time_point firstRetrace_;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // The device's life: creation with its fallbacks, default states, resources, loss and reset.
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/gfx/Gfx.h"
 #include "platform/sys/RunControl.h"
@@ -220,6 +221,41 @@ TEST_F(GfxTest, PresentHandsTheBackBufferToTheWindow) {
   EXPECT_FALSE(sink.windowed);
   windowed->Release();
   EXPECT_EQ(device->Present(), kOk);  // no window: nowhere to go, still fine
+}
+
+// Another thread draws while the presenting one waits for the display: the device's lock is free.
+class WaitingSink : public PresentSink {
+ public:
+  void PresentFrame(const uint32_t*, int, int, int) override { ++frames; }
+  void WaitForRefresh() override {
+    ++waits;
+    std::thread other([this] { clearedMeanwhile = device->Clear(0, nullptr, kClearTarget, 0, 1.0f, 0) == kOk; });
+    other.join();
+  }
+  Device* device = nullptr;
+  int frames = 0, waits = 0;
+  bool clearedMeanwhile = false;
+};
+
+TEST_F(GfxTest, PresentWaitsForTheDisplayUnlessImmediate) {
+  const struct {
+    uint32_t interval;
+    int waits;
+  } cases[] = {{0, 1}, {1, 1}, {kPresentIntervalImmediate, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.interval);
+    WaitingSink sink;
+    PresentParameters pp = GameParameters();
+    pp.presentationInterval = c.interval;
+    ASSERT_EQ(d3d->CreateDevice(0, DeviceType::Hal, &sink, kCreateHardwareVertexProcessing | kCreateMultithreaded, &pp,
+                                &sink.device),
+              kOk);
+    ASSERT_EQ(sink.device->Present(), kOk);
+    EXPECT_EQ(sink.frames, 1);
+    EXPECT_EQ(sink.waits, c.waits);
+    EXPECT_EQ(sink.clearedMeanwhile, c.waits == 1);
+    sink.device->Release();
+  }
 }
 
 bool RefuseHardware(DeviceType type, uint32_t) { return type != DeviceType::Hal; }

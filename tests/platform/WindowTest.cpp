@@ -184,6 +184,16 @@ TEST_F(WindowTest, HeadlessBoxWithoutAListTakesTheDefaultAndPrintsUtf8) {
   EXPECT_EQ(answer, platform::kIdOk);
 }
 
+// As on a desktop, the owner repaints what its box covered; a box without one leaves the windows be.
+TEST_F(WindowTest, AClosedBoxRepaintsItsOwner) {
+  platform::Window* w = Make(platform::kWsVisible);
+  Drain();
+  platform::MessageBox(nullptr, "text", "cap", platform::kMbOk);
+  EXPECT_TRUE(Drain().empty());
+  platform::MessageBox(w, "text", "cap", platform::kMbYesNo);
+  EXPECT_EQ(Drain(), (std::vector<uint32_t>{platform::kWmPaint}));
+}
+
 TEST_F(WindowTest, ScriptedEventsApplyWhenTheirFrameBegins) {
   int base = platform::CurrentFrame();
   std::string f1 = std::to_string(base + 1), f2 = std::to_string(base + 2);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -249,34 +251,98 @@ TEST(GameStartTest, AltEnterSwitchesTheWindowModeAndSavesIt) {
   EXPECT_EQ(settings.substr(1), DefaultSettings().substr(1));
 }
 
-TEST(GameStartTest, SecondInstanceFindsTheFirstAndEnds) {
-  GameFolder first;
-  GameFolder second(first.title());
+// Starts velune headless in the folder, to run until the test ends it; with a runtime folder
+// given, its lock lives there. Answers the process id, or -1 when its window never appeared.
+pid_t StartFirstInstance(const GameFolder& folder, const std::string& runtimeDir = "") {
   pid_t pid = fork();
-  ASSERT_GE(pid, 0);
+  if (pid < 0) return -1;
   if (pid == 0) {
-    // The first instance runs until the test ends it.
     std::string bin = Bin("velune");
-    if (chdir(first.game().c_str()) != 0) _exit(120);
+    if (chdir(folder.game().c_str()) != 0) _exit(120);
     setenv("VELUNE_HEADLESS", "1", 1);
+    unsetenv("VELUNE_MAX_FRAMES");
+    if (!runtimeDir.empty()) setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
     execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
     _exit(121);
   }
   // Its settings appear once its window exists and listens.
-  for (int i = 0; i < 2000 && !fs::exists(first.game() / "system.dat"); ++i) platform::SleepMs(5);
-  bool started = fs::exists(first.game() / "system.dat");
+  for (int i = 0; i < 2000 && !fs::exists(folder.game() / "system.dat"); ++i) platform::SleepMs(5);
+  if (fs::exists(folder.game() / "system.dat")) return pid;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+void EndInstance(pid_t pid) {
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+std::string HandOverLine(const std::string& title) {
+  return "instance: " + title + " runs already; its window was brought to the front\n";
+}
+
+TEST(GameStartTest, SecondInstanceFindsTheFirstAndEnds) {
+  GameFolder first;
+  GameFolder second(first.title());
+  pid_t pid = StartFirstInstance(first);
+  bool started = pid > 0;
 
   fs::path shots = second.game() / "shots";
   fs::create_directories(shots);
   int code = second.Run("VELUNE_MAX_FRAMES=3 VELUNE_CAPTURE=" + shots.string() + " VELUNE_CAPTURE_FRAMES=1");
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  if (started) EndInstance(pid);
 
   ASSERT_TRUE(started);
   EXPECT_EQ(code, 0);
+  EXPECT_EQ(second.err(), HandOverLine(first.title()));
   EXPECT_FALSE(fs::exists(second.game() / "system.dat"));
   EXPECT_FALSE(fs::exists(shots / "frame-000001.png"));
+}
+
+// The lock belongs to the user's own folder: a copy with another folder (another user) starts as
+// if alone, one with the same folder hands over. A copy that ends takes its socket away and
+// leaves the lock file.
+TEST(GameStartTest, EachUsersLockFolderHasItsOwnInstance) {
+  TempDir runtime;
+  const std::string mine = runtime / "mine", theirs = runtime / "theirs";
+  fs::create_directories(mine);
+  fs::create_directories(theirs);
+  GameFolder first;
+  pid_t pid = StartFirstInstance(first, mine);
+  ASSERT_GT(pid, 0);
+  GameFolder other(first.title());
+  const int otherCode = other.Run("XDG_RUNTIME_DIR='" + theirs + "' VELUNE_MAX_FRAMES=3");
+  GameFolder again(first.title());
+  const int againCode = again.Run("XDG_RUNTIME_DIR='" + mine + "' VELUNE_MAX_FRAMES=3");
+  EndInstance(pid);
+
+  EXPECT_EQ(otherCode, 0);
+  EXPECT_TRUE(fs::exists(other.game() / "system.dat"));
+  EXPECT_EQ(other.err().find("instance:"), std::string::npos) << other.err();
+  EXPECT_EQ(againCode, 0);
+  EXPECT_EQ(again.err(), HandOverLine(first.title()));
+  EXPECT_FALSE(fs::exists(again.game() / "system.dat"));
+
+  const auto names = [](const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) found.push_back(entry.path().extension().string());
+    return found;
+  };
+  EXPECT_EQ(names(theirs), (std::vector<std::string>{".lock"}));  // ended by its frame limit
+}
+
+// Without a runtime folder the lock lives in a folder of the user's own, closed to others.
+TEST(GameStartTest, WithoutARuntimeFolderTheLockIsTheUsersOwn) {
+  GameFolder folder;
+  ASSERT_EQ(folder.RunWith("env -u XDG_RUNTIME_DIR VELUNE_HEADLESS=1 VELUNE_MAX_FRAMES=2", ""), 0) << folder.err();
+  const std::string own = "/tmp/velune-" + std::to_string(getuid());
+  struct stat info;
+  ASSERT_EQ(lstat(own.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_uid, getuid());
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 TEST(GameStartTest, LockHeldWithoutAWindowStartsNormally) {
@@ -287,6 +353,16 @@ TEST(GameStartTest, LockHeldWithoutAWindowStartsNormally) {
   ASSERT_FALSE(exists);
   ASSERT_EQ(folder.Run("VELUNE_MAX_FRAMES=2"), 0);
   EXPECT_TRUE(fs::exists(folder.game() / "system.dat"));
+}
+
+// Without a display the window cannot be made: the start ends as for a refused window, with one
+// line saying so, instead of running unseen. The run is bounded, so that a hang fails (124).
+TEST(GameStartTest, WithoutADisplayTheStartEndsWithItsLine) {
+  GameFolder folder;
+  EXPECT_EQ(folder.RunWith("env -u DISPLAY -u WAYLAND_DISPLAY -u VELUNE_HEADLESS -u SDL_VIDEODRIVER timeout 10", ""), 0);
+  EXPECT_EQ(folder.err(),
+            "window: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+            "VELUNE_HEADLESS=1 runs without a window\n");
 }
 
 TEST(GameStartTest, LogIsWrittenBesideTheProgramOnlyWithJAndXHeld) {
@@ -437,6 +513,22 @@ TEST(GameWindowTest, FullScreenAndBackOnADisplay) {
   std::string once = folder.InputFile("2 key LMENU down\n2 key RETURN down\n3 key RETURN up\n3 key LMENU up\n");
   ASSERT_EQ(folder.RunOnDisplay("VELUNE_MAX_FRAMES=4 VELUNE_INPUT=" + once), 0) << folder.err();
   EXPECT_EQ(folder.Settings()[0], 0);
+}
+
+// Each Present waits for the display's retrace; Xvfb reports no rate, which counts as 60 Hz, so
+// 120 frames take two seconds at least (only the lower bound is checked: a busy machine is slower).
+TEST(GameWindowTest, FramesKeepToTheDisplaysRate) {
+  if (RunCommand("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+  GameFolder folder;
+  fs::path shots = folder.game() / "shots";
+  fs::create_directories(shots);
+  ASSERT_EQ(folder.RunOnDisplay("VELUNE_MAX_FRAMES=135 VELUNE_CAPTURE=" + shots.string() +
+                                " VELUNE_CAPTURE_FRAMES=10,130"),
+            0)
+      << folder.err();
+  const auto first = fs::last_write_time(shots / "frame-000010.png");
+  const auto last = fs::last_write_time(shots / "frame-000130.png");
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(last - first).count(), 1800);
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ class SetupRunTest : public ::testing::Test {
   }
 
   // Runs a setup program in folder with scripted input; answers its exit code, boxes in boxes_.
+  // A run that never ends is cut off after two minutes (code 124).
   int Run(const fs::path& folder, const std::string& program, const std::string& answers,
           const std::vector<std::string>& input, int maxFrames = 2000) {
     std::string script;
@@ -72,7 +73,7 @@ class SetupRunTest : public ::testing::Test {
                           " VELUNE_HEADLESS=1" +
                           " VELUNE_FOLDER='" + dir_ / "games" + "' VELUNE_MSGBOX='" + answers + "'" +
                           " VELUNE_INPUT='" + dir_ / "input.txt" + "' VELUNE_MAX_FRAMES=" + std::to_string(maxFrames) +
-                          " ./" + program + " 2> '" + dir_ / "boxes.txt" + "'";
+                          " timeout 120 ./" + program + " 2> '" + dir_ / "boxes.txt" + "'";
     int code = RunCommand(command);
     boxes_ = ReadFileBytes(dir_.path() / "boxes.txt");
     return code;
@@ -192,6 +193,50 @@ TEST_F(SetupRunTest, InstallsTheDemoAndUninstallsItFromTheInstalledCopy) {
   EXPECT_FALSE(fs::exists(Desktop()));
   EXPECT_EQ(ReadFileBytes(dir_.path() / "registry"), "");
   EXPECT_TRUE(fs::exists(src_ / "setup.exe"));
+}
+
+// The closed question box repaints the window, and that paint starts the deletions: no pointer
+// movement is needed, headless or in a real window, where only paints count as frames.
+TEST_F(SetupRunTest, AnUninstallGoesOnAfterItsQuestionWithoutPointerMoves) {
+  BuildDemo();
+  const int lines = static_cast<int>(copyLines_.size());
+  auto expectRemoved = [&] {
+    for (const std::string& line : copyLines_) {
+      const size_t tab = line.find('\t');
+      if (line.substr(0, tab) != "COPY") continue;
+      std::string relative = line.substr(tab + 1);
+      for (char& c : relative)
+        if (c == '\\') c = '/';
+      EXPECT_FALSE(fs::exists(installed_ / relative)) << relative;
+    }
+    EXPECT_FALSE(fs::exists(installed_ / "Uninstall.dir"));
+    EXPECT_FALSE(fs::exists(Group()));
+  };
+
+  ASSERT_EQ(Run(src_, "setup.exe", "ok,no", InstallClicks(lines)), 0) << boxes_;
+  const int exit = 20 + lines + 50;
+  ASSERT_EQ(Run(installed_, "setup.exe", "yes",
+                {"2 mouse 240 260", "3 button left down", "4 button left up",
+                 std::to_string(exit) + " button left down", std::to_string(exit + 1) + " button left up"}),
+            0)
+      << boxes_;
+  EXPECT_EQ(boxes_, "messagebox: " + kTitle + ": アンインストールしますか？\n");
+  expectRemoved();
+
+  if (RunCommand("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  ASSERT_EQ(Run(src_, "setup.exe", "ok,no", InstallClicks(lines)), 0) << boxes_;
+  // The pointer moves only up to the Uninstall click; a click on every later frame does nothing
+  // until the completion screen, where it ends the run. A window that never repaints would never
+  // get there, so the run is bounded.
+  std::string script = "1 mouse 240 260\n2 mouse 240 260\n3 button left down\n3 button left up\n";
+  for (int frame = 4; frame < 400; ++frame)
+    script += std::to_string(frame) + " button left down\n" + std::to_string(frame) + " button left up\n";
+  WriteFileBytes(dir_.path() / "input.txt", script);
+  const std::string command = "cd '" + installed_.string() + "' && env -u VELUNE_HEADLESS -u VELUNE_STEP_MS" + Home() +
+                              " VELUNE_MSGBOX=yes VELUNE_INPUT='" + dir_ / "input.txt" +
+                              "' timeout 120 xvfb-run -a ./setup.exe 2> '" + dir_ / "boxes.txt" + "'";
+  ASSERT_EQ(RunCommand(command), 0) << ReadFileBytes(dir_.path() / "boxes.txt");
+  expectRemoved();
 }
 
 TEST_F(SetupRunTest, ADeclinedDesktopShortcutIsNotMade) {
@@ -343,6 +388,18 @@ TEST_F(SetupRunTest, EndingsAndTheirExitCodes) {
   fs::remove(src_ / "data.pkd");
   EXPECT_EQ(Run(src_, "setup.exe", "", {}), 255);
   EXPECT_EQ(boxes_, "");
+}
+
+// Without a display the window cannot be made: 0, as for a refused window, with one line saying
+// so instead of running unseen. The run is bounded, so that a hang fails (124).
+TEST_F(SetupRunTest, WithoutADisplayTheStartEndsWithItsLine) {
+  BuildDemo();
+  ASSERT_EQ(RunCommand("cd '" + src_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u VELUNE_HEADLESS -u SDL_VIDEODRIVER" +
+                       Home() + " timeout 10 ./setup.exe 2> '" + dir_ / "err.txt" + "'"),
+            0);
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "err.txt"),
+            "window: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+            "VELUNE_HEADLESS=1 runs without a window\n");
 }
 
 // A real window on a virtual X display, each screen written to build/captures. A windowed
