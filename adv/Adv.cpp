@@ -208,9 +208,17 @@ void CADV::ReturnToTitle() {
 
 void CADV::StartActionGame(const std::string& stage) { g_App.StartActionGame(stage); }
 
-// The scene record (its issue) takes the live scene here.
-void CADV::UpdateSceneRecord() {}
+// What of the live scene exists yet; the layers, the characters, the clickable areas and the
+// script sounds (their issues) add theirs here.
+void CADV::UpdateSceneRecord() {
+  SetFixedText(scene_.scriptName, scriptReader_.GetFileName());
+  scene_.speakers = speakers_;
+  scene_.namePlateShown = textBox_.IsNameVisible() ? 1 : 0;
+  scene_.tokenIndex = scriptReader_.GetPos() - 1;
+  SetFixedText(scene_.bgmName, g_Bgm.GetName());
+  scene_.bgmPlaying = g_Bgm.IsPlaying() ? 1 : 0;
+}
 
-void CADV::StoreSpeakers() {}
+void CADV::StoreSpeakers() { scene_.speakers = speakers_; }
 
-void CADV::SetSaveComment(const std::string&) {}
+void CADV::SetSaveComment(const std::string& comment) { SetFixedText(scene_.comment, comment); }

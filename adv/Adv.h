@@ -11,6 +11,7 @@
 #include "adv/play/ReadText.h"
 #include "adv/play/ScreenTransition.h"
 #include "adv/play/ScriptPlay.h"
+#include "adv/scene/SceneRecord.h"
 #include "adv/scene/SpeakerTable.h"
 #include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
@@ -32,8 +33,6 @@ enum class DecideKind : int32_t { InDialog = -1, Decide = 0, Cancel = 1 };
 // virtual button alone.
 constexpr platform::Rect kAnyClickOnly{0, 0, -1, -1};
 constexpr platform::Rect kButtonOnly{-1, -1, 0, 0};
-
-constexpr int kCharacterSlots = 3;
 
 class CADV final : public CADVBase, public CScriptHost {
  public:
@@ -72,6 +71,7 @@ class CADV final : public CADVBase, public CScriptHost {
   platform::Device* Device() const { return device_; }
   bool IsFullInstall() const { return fullInstall_; }
   CScriptInterpreter& Script() { return script_; }
+  SceneRecord& Scene() { return scene_; }
 
   // Script play.
   void Script_Proc() { play_.Script_Proc(); }
@@ -137,10 +137,10 @@ class CADV final : public CADVBase, public CScriptHost {
 
   // Script: the interpreter reads this reader; script play runs it, with the speakers of the
   // pages, the read-text records and the full-screen transitions.
+  // The variables live in the scene record, which holds the live scene between pages.
   CTokenReader scriptReader_;
-  std::array<int32_t, kLocalVariableCount> locals_{};
-  std::array<int32_t, kAffectionVariableCount> affection_{};
-  CScriptInterpreter script_{state_, scriptReader_, ScriptVariables{locals_, affection_}, *this};
+  SceneRecord scene_;
+  CScriptInterpreter script_{state_, scriptReader_, ScriptVariables{scene_.vars, scene_.fav}, *this};
   CScriptPlay play_{*this};
   CScreenTransition transition_{*this};
   SpeakerTable speakers_{};

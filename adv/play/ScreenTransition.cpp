@@ -100,7 +100,7 @@ void CScreenTransition::EndCoveringWipe() {
   s.EffectBusy = false;
   if (s.ScriptState == ScriptStates::Effect) s.ScriptState = ScriptStates::Interpreter;
   engine_.SubBGLoadFromPNG(engine_.FrontBackgroundChannel(), "SYSTEM\\blank.png");
-  for (int slot = 0; slot < kCharacterSlots; ++slot) engine_.ClearChrLayer(slot, engine_.FrontCharacterBuffer(slot));
+  for (int slot = 0; slot < kCharacterSlotCount; ++slot) engine_.ClearChrLayer(slot, engine_.FrontCharacterBuffer(slot));
   engine_.Interface().black.SetAlpha(255);
   s.TransitionType = 3;
   s.WindowAlpha = 0;

@@ -222,3 +222,26 @@ TEST_F(PlayTest, BadPagesAreLoggedAndKeptInBounds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The variables are the scene record's; a page brings the record's script, position, speakers
+// and name plate up to date; the save comment is cut to 62 bytes with its backslashes as breaks.
+TEST_F(PlayTest, TheSceneRecordFollowsTheScript) {
+  const std::string comment = "a\\b" + std::string(70, 'c');
+  Start({"$[3] = 7", "$FAV[2]++", "@SET_COMMENT " + comment, "@def_text", "{", "4 " + Sjis("名") + " 0abc on", "}",
+         "@text,4", "{", Sjis("あ"), "}", "@keywait"});
+  for (int f = 0; f < 6; ++f) Frame();
+  const SceneRecord& record = adv_.Scene();
+  EXPECT_EQ(record.vars[3], 7);
+  EXPECT_EQ(record.fav[2], 1);
+  EXPECT_EQ(GetFixedText(record.comment), "a\nb" + std::string(59, 'c'));
+  EXPECT_EQ(GetFixedText(record.scriptName), "SCP\\main.scp");
+  EXPECT_EQ(GetFixedText(record.speakers[4].name), Sjis("名"));
+  EXPECT_EQ(record.speakers[4].color, 0x0ABC);
+  EXPECT_EQ(record.namePlateShown, 0);  // as the page before left it
+  adv_.ScriptReader().SetPos(record.tokenIndex);
+  EXPECT_EQ(adv_.ScriptReader().NextToken(), "@text,4");
+}
+
+}  // namespace
