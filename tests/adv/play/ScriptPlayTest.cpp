@@ -8,32 +8,38 @@ namespace {
 // A page of speaker 1 with five characters on one line.
 const std::vector<std::string> kFiveCharacterPage = {"@text,1", "{", Sjis("あいうえお"), "}", "@keywait"};
 
+// A speed setting and its delay in the table (ms).
+struct SpeedCase {
+  int32_t speed;
+  int32_t delay;
+};
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << "speed " << c.speed; }
+
 // Characters are typed once the countdown, loaded with the speed's delay, has gone below 0 at
-// the start of a frame: floor(delay / 16) frames waiting, then the typing frame, then the reload.
-TEST_F(PlayTest, TypingFollowsTheSpeedTable) {
-  struct Case {
-    int32_t speed;
-    int32_t delay;
-  };
-  for (const Case c : {Case{0, 250}, Case{2, 100}, Case{3, 66}, Case{5, 15}, Case{6, 5}}) {
-    SCOPED_TRACE(c.speed);
-    Start(kFiveCharacterPage);
-    g_Settings.textSpeed = c.speed;
-    Frame();  // the interpreter starts the page
-    ASSERT_EQ(State().ScriptState, ScriptStates::Typing);
-    const int period = c.delay / kFrameMs + 2;
-    std::vector<int> typedAt;
-    for (int f = 1; f <= 5 * period && typedAt.size() < 5; ++f) {
-      const int before = Box().GetTypedCount();
-      Frame();
-      if (Box().GetTypedCount() > before) typedAt.push_back(f);
-    }
-    EXPECT_EQ(typedAt, (std::vector<int>{period, 2 * period, 3 * period, 4 * period, 5 * period}));
-    // The window answers "complete" at the next character step.
-    EXPECT_EQ(FramesUntilState(ScriptStates::PageEnd), period);
-    TearDown();
+// the start of a frame: floor(delay / 16) + 1 frames waiting, then the typing frame reloads it.
+class TypingTest : public PlayTest, public testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(TypingTest, FollowsTheSpeedTable) {
+  const SpeedCase c = GetParam();
+  Start(kFiveCharacterPage);
+  g_Settings.textSpeed = c.speed;
+  Frame();  // the interpreter starts the page
+  ASSERT_EQ(State().ScriptState, ScriptStates::Typing);
+  const int period = c.delay / kFrameMs + 2;
+  std::vector<int> typedAt;
+  for (int f = 1; f <= 5 * period && typedAt.size() < 5; ++f) {
+    const int before = Box().GetTypedCount();
+    Frame();
+    if (Box().GetTypedCount() > before) typedAt.push_back(f);
   }
+  EXPECT_EQ(typedAt, (std::vector<int>{period, 2 * period, 3 * period, 4 * period, 5 * period}));
+  // The window answers "complete" at the next character step.
+  EXPECT_EQ(FramesUntilState(ScriptStates::PageEnd), period);
 }
+
+INSTANTIATE_TEST_SUITE_P(Speeds, TypingTest,
+                         testing::Values(SpeedCase{0, 250}, SpeedCase{2, 100}, SpeedCase{3, 66}, SpeedCase{5, 15},
+                                         SpeedCase{6, 5}));
 
 TEST_F(PlayTest, TheLastSpeedTypesThePageInItsFirstFrame) {
   Start(kFiveCharacterPage);
@@ -46,25 +52,22 @@ TEST_F(PlayTest, TheLastSpeedTypesThePageInItsFirstFrame) {
 }
 
 // A complete page in auto mode waits past the auto table's delay, then the script goes on.
-TEST_F(PlayTest, AutoModeAdvancesAfterTheTablesDelay) {
-  struct Case {
-    int32_t speed;
-    int32_t delay;
-  };
-  for (const Case c : {Case{0, 1000}, Case{2, 3000}, Case{7, 8000}}) {
-    SCOPED_TRACE(c.speed);
-    Start({"@text,1", "{", Sjis("あ"), "}", "$[1]++", "@keywait"});
-    g_Settings.textSpeed = 7;
-    g_Settings.autoSpeed = c.speed;
-    State().AutoMode = true;
-    Frame();
-    Frame();
-    ASSERT_EQ(State().ScriptState, ScriptStates::PageEnd);
-    // The timer passes the delay on frame floor(delay / 16) + 1; the script runs in the next.
-    EXPECT_EQ(FramesUntilState(ScriptStates::Interpreter), c.delay / kFrameMs + 1);
-    TearDown();
-  }
+class AutoTest : public PlayTest, public testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(AutoTest, AdvancesAfterTheTablesDelay) {
+  const SpeedCase c = GetParam();
+  Start({"@text,1", "{", Sjis("あ"), "}", "$[1]++", "@keywait"});
+  g_Settings.textSpeed = 7;
+  g_Settings.autoSpeed = c.speed;
+  State().AutoMode = true;
+  Frame();
+  Frame();
+  ASSERT_EQ(State().ScriptState, ScriptStates::PageEnd);
+  // The timer passes the delay on frame floor(delay / 16) + 1.
+  EXPECT_EQ(FramesUntilState(ScriptStates::Interpreter), c.delay / kFrameMs + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Speeds, AutoTest, testing::Values(SpeedCase{0, 1000}, SpeedCase{2, 3000}, SpeedCase{7, 8000}));
 
 // The page's voices are queued in order and played one a typing frame, over the players in turn.
 TEST_F(PlayTest, VoicesOfAPageAreQueuedAndPlayedInTurn) {
