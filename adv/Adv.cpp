@@ -32,8 +32,12 @@ bool CADV::Init() {
   InitSystemAtlas();
   // The save/load screen (InitSaveLoadScreen, which also sets the scene record's version).
   InitButtonSprites();
-  // The choices (InitChoices), the title (Title_Init), the options screen (InitConfigScreen) and
-  // the unlock flags (LoadUnlockData).
+  // The choices (InitChoices) come here.
+  title_.Init();
+  Title_Init();
+  // The options screen (InitConfigScreen) sets up the frames' pieces with its own; then the
+  // unlock flags (LoadUnlockData).
+  frames_.Init(ui_);
   textBox_.Advance(-1);
   textBox_.SetAlpha(255);
   state_.WindowClosedByScript = true;
@@ -44,7 +48,8 @@ bool CADV::Init() {
   // The read-text records (LoadReadText).
   state_.Ready = true;
   g_SpriteDepth = kEngineSpriteDepth;
-  // The opening (PlayOpening) and the galleries' lists (LoadExtraModeConfig with "CGLIST.TXT").
+  PlayOpening();
+  // The galleries' lists (LoadExtraModeConfig with "CGLIST.TXT").
   return true;
 }
 
@@ -73,7 +78,7 @@ FrameRequest CADV::Update(int frameMs) {
 
   if (state_.ConfirmDialogOpen) {
     state_.QuitRequest = false;
-    // The confirmation dialog's step (Confirm_Proc) runs here over every mode and may set it again.
+    Confirm_Proc();
   }
   // The reset-to-defaults dialog's step (ResetConfirm_Proc) runs here while it is open.
   state_.LeftClick = state_.RightClick = false;
@@ -85,15 +90,17 @@ FrameRequest CADV::Update(int frameMs) {
   return kFrameNothing;
 }
 
-// Each screen's issue adds its mode's logic here: Startup_Proc, Script_Proc, SaveLoad_Proc,
-// Config_Proc, CGMODE_Proc, OMOIDEMODE_Proc, MOVIEMODE_Proc, SOUNDMODE_Proc. The history and the
-// title have none: they take their input while drawing.
-void CADV::RunLogic() {}
+// Each screen's issue adds its mode's logic here: Script_Proc, SaveLoad_Proc, Config_Proc,
+// CGMODE_Proc, OMOIDEMODE_Proc, MOVIEMODE_Proc, SOUNDMODE_Proc. The history and the title have
+// none: they take their input while drawing.
+void CADV::RunLogic() {
+  if (state_.Mode == FrameMode::Opening) Startup_Proc();
+}
 
 void CADV::RunDrawing() {
   switch (state_.Mode) {
-    case FrameMode::Opening:  // DrawMovie; an opening that cannot be played ends at the title
-      LeaveUnbuiltMode(FrameMode::Title);
+    case FrameMode::Opening:
+      DrawMovie();
       break;
     case FrameMode::ScriptPlay: {  // Script_Flip, then the heads-up display over the scene
       const int round = g_App.ActionGame().RoundNumber();
@@ -110,7 +117,8 @@ void CADV::RunDrawing() {
     case FrameMode::History:  // Backlog_Flip
       LeaveUnbuiltMode(state_.BacklogReturnMode);
       break;
-    case FrameMode::Title:  // Title_Flip; every screen ends here, so it stays
+    case FrameMode::Title:
+      Title_Flip();
       break;
     case FrameMode::CgGallery:        // CGMODE_Flip
     case FrameMode::MemoriesGallery:  // OMOIDEMODE_Flip
@@ -154,6 +162,24 @@ void CADV::InitButtonSprites() {
   ui_.InitButtonSprites();
   state_.MenuIconAngle = 0;
 }
+
+// The picture layers' issue draws the background layers here.
+void CADV::DrawScene() {}
+
+// The picture layers' issue chooses the channel drawn in front here.
+void CADV::SetFrontChannel(int) {}
+
+// The picture layers' issue clears its atlases, layers and name caches here.
+void CADV::ClearSceneLayers() {}
+
+// Script play's issue writes text.dat here.
+bool CADV::SaveReadText() { return true; }
+
+// The scene record's owner clears the record's comment here once the engine holds the record.
+void CADV::ClearSceneComment() {}
+
+// The save/load screen's issue reads the slot list here.
+void CADV::RefreshSaveSlots() {}
 
 // The picture layers' issue loads the picture into the channel here.
 bool CADV::SubBGLoadFromPNG(int, const std::string&) { return true; }

@@ -37,6 +37,16 @@ struct AdvState {
   bool SystemMenuOpen = false;
   float MenuIconAngle = 0;  // degrees
   int32_t TitleState = 0;
+  // The system menu offers SAVE and LOAD (only a special scenario sets it), the history may jump
+  // back, and the save/load screen opens for saving rather than loading.
+  bool SaveItemsEnabled = false;
+  bool RollbackEnabled = false;
+  bool SaveMode = false;
+
+  // Movies (the opening, the movie commands, the movie gallery): a movie covers the screen while
+  // it plays; its end and its cancel set the finished flag, which the next movie clears.
+  bool MoviePlaying = false;
+  bool MovieFinished = false;
 
   // Message window (script play): closed by a script command, hidden by the player.
   bool WindowClosedByScript = false;
@@ -51,6 +61,7 @@ struct AdvState {
   FrameMode ScriptReturnMode = FrameMode::None;
   bool ClickableScopeActive = false;
   bool SkipMode = false;
+  bool AutoMode = false;
 
   // Full-screen transitions: the interpreter stands still while one that uncovers the screen runs.
   bool TransitionActive = false;
