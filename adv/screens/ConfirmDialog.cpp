@@ -2,10 +2,10 @@
 
 #include "adv/Adv.h"
 #include "adv/screens/Title.h"
-#include "framework/GameApp.h"
-#include "framework/Input.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/Input.h"
 #include "framework/RectOverlap.h"
-#include "framework/SoundChannels.h"
+#include "framework/app/SoundChannels.h"
 #include "platform/DrawTextFormat.h"
 
 namespace {
@@ -19,9 +19,6 @@ constexpr platform::Rect kNoRect{416, 332, 544, 364};
 constexpr int kPointer = 8;
 constexpr uint32_t kFrameColour = 0x666666;
 constexpr uint32_t kQuestionColour = 0xFFFFFFFF;
-constexpr int kLeftButton = 2;
-constexpr int kRightButton = 3;
-constexpr int kCancelButton = 5;
 constexpr int kRightMouse = 1;
 constexpr int kStoryChannels = 8;
 
@@ -57,9 +54,9 @@ void CConfirmDialog::Confirm_Proc() {
     selection_ = ConfirmChoice::No;
     hovering = true;
   }
-  if (g_App.IsTriggered(kLeftButton, 0)) selection_ = ConfirmChoice::Yes;
-  if (g_App.IsTriggered(kRightButton, 0)) selection_ = ConfirmChoice::No;
-  if (g_App.IsTriggered(kCancelButton, 0) || g_Input.IsMouseDown(kRightMouse)) {
+  if (g_App.IsTriggered(kButtonLeft, 0)) selection_ = ConfirmChoice::Yes;
+  if (g_App.IsTriggered(kButtonRight, 0)) selection_ = ConfirmChoice::No;
+  if (g_App.IsTriggered(kButtonCancel, 0) || g_Input.IsMouseDown(kRightMouse)) {
     Close();
     return;
   }

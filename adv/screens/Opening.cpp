@@ -1,8 +1,8 @@
 #include "adv/screens/Opening.h"
 
 #include "adv/Adv.h"
-#include "framework/SoundChannels.h"
-#include "framework/SystemSettings.h"
+#include "framework/app/SoundChannels.h"
+#include "framework/app/SystemSettings.h"
 
 namespace {
 

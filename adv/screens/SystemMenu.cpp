@@ -1,8 +1,8 @@
 #include "adv/screens/SystemMenu.h"
 
 #include "adv/Adv.h"
-#include "framework/GameApp.h"
-#include "framework/Input.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/Input.h"
 
 namespace {
 

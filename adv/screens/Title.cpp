@@ -4,11 +4,11 @@
 #include <string>
 
 #include "adv/Adv.h"
-#include "framework/GameApp.h"
+#include "framework/app/GameApp.h"
 #include "framework/PackFile.h"
 #include "framework/PictureLoader.h"
 #include "framework/RectOverlap.h"
-#include "framework/SoundChannels.h"
+#include "framework/app/SoundChannels.h"
 #include "framework/WindowClass.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "adv/screens/ConfirmDialog.h"
 
 #include "ScreenFixture.h"
-#include "framework/SoundChannels.h"
+#include "framework/app/SoundChannels.h"
 #include "framework/WindowClass.h"
 #include "platform/sound/Sound.h"
 #include "framework/SoundFixtures.h"

@@ -12,10 +12,10 @@
 
 #include "adv/Adv.h"
 #include "framework/DeviceGlobal.h"
-#include "framework/GameApp.h"
-#include "framework/Input.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/Input.h"
 #include "framework/PackFile.h"
-#include "framework/SystemSettings.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Path.h"
 #include "platform/sys/RunControl.h"
 #include "platform/window/Window.h"
@@ -79,7 +79,7 @@ class ScreenTest : public testing::Test {
     for (int e = 0; e < 7; ++e) entries.push_back({"SYSTEM\\TITLE\\" + std::to_string(e) + ".png", SolidPng(256, 48, 0xFFFFFF)});
     WriteFileBytes(dir_.path() / "system.pkd", BuildPackage(entries));
     ASSERT_TRUE(g_SystemPack.Open("system.pkd"));
-    ResetSettings();
+    ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
     platform::ResetWindowsForTest();
     platform::RegisterWindowClass({"screen-test", MainWndProc, platform::Cursor::Arrow});
     window_ = platform::CreateWindow("screen-test", "screen-test", 0, 100, 50, 800, 600);
