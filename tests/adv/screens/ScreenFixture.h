@@ -96,6 +96,7 @@ class ScreenTest : public testing::Test {
   }
 
   void TearDown() override {
+    g_App.ready = 1;  // a quit leaves the device to the end of the process; a test releases it
     g_App.Shutdown();
     g_App.SetParts(nullptr, nullptr);
     g_Device = nullptr;
