@@ -38,8 +38,12 @@ bool CADV::Init() {
   InitSystemAtlas();
   // The save/load screen (InitSaveLoadScreen, which also sets the scene record's version).
   InitButtonSprites();
-  // The choices (InitChoices), the title (Title_Init), the options screen (InitConfigScreen) and
-  // the unlock flags (LoadUnlockData).
+  // The choices (InitChoices) come here.
+  title_.Init();
+  Title_Init();
+  // The options screen (InitConfigScreen) sets up the frames' pieces with its own; then the
+  // unlock flags (LoadUnlockData).
+  frames_.Init(ui_);
   textBox_.Advance(-1);
   textBox_.SetAlpha(255);
   state_.WindowClosedByScript = true;
@@ -50,7 +54,8 @@ bool CADV::Init() {
   LoadReadText();
   state_.Ready = true;
   g_SpriteDepth = kEngineSpriteDepth;
-  // The opening (PlayOpening) and the galleries' lists (LoadExtraModeConfig with "CGLIST.TXT").
+  PlayOpening();
+  // The galleries' lists (LoadExtraModeConfig with "CGLIST.TXT").
   return true;
 }
 
@@ -79,7 +84,7 @@ FrameRequest CADV::Update(int frameMs) {
 
   if (state_.ConfirmDialogOpen) {
     state_.QuitRequest = false;
-    // The confirmation dialog's step (Confirm_Proc) runs here over every mode and may set it again.
+    Confirm_Proc();
   }
   // The reset-to-defaults dialog's step (ResetConfirm_Proc) runs here while it is open.
   state_.LeftClick = state_.RightClick = false;
@@ -91,17 +96,26 @@ FrameRequest CADV::Update(int frameMs) {
   return kFrameNothing;
 }
 
-// Each screen's issue adds its mode's logic here: Startup_Proc, SaveLoad_Proc, Config_Proc,
+// Each screen's issue adds its mode's logic here: SaveLoad_Proc, Config_Proc,
 // CGMODE_Proc, OMOIDEMODE_Proc, MOVIEMODE_Proc, SOUNDMODE_Proc. The history and the title have
 // none: they take their input while drawing.
 void CADV::RunLogic() {
-  if (state_.Mode == FrameMode::ScriptPlay) Script_Proc();
+  switch (state_.Mode) {
+    case FrameMode::Opening:
+      Startup_Proc();
+      break;
+    case FrameMode::ScriptPlay:
+      Script_Proc();
+      break;
+    default:
+      break;
+  }
 }
 
 void CADV::RunDrawing() {
   switch (state_.Mode) {
-    case FrameMode::Opening:  // DrawMovie; an opening that cannot be played ends at the title
-      LeaveUnbuiltMode(FrameMode::Title);
+    case FrameMode::Opening:
+      DrawMovie();
       break;
     case FrameMode::ScriptPlay: {
       Script_Flip();
@@ -119,7 +133,8 @@ void CADV::RunDrawing() {
       textBox_.RestoreState();
       LeaveUnbuiltMode(state_.BacklogReturnMode);
       break;
-    case FrameMode::Title:  // Title_Flip; every screen ends here, so it stays
+    case FrameMode::Title:
+      Title_Flip();
       break;
     case FrameMode::CgGallery:        // CGMODE_Flip
     case FrameMode::MemoriesGallery:  // OMOIDEMODE_Flip
@@ -164,6 +179,17 @@ void CADV::InitButtonSprites() {
   state_.MenuIconAngle = 0;
 }
 
+// The picture layers' issue chooses the channel drawn in front here.
+void CADV::SetFrontChannel(int) {}
+
+// The picture layers' issue clears its atlases, layers and name caches here.
+void CADV::ClearSceneLayers() {}
+
+void CADV::ClearSceneComment() { SetFixedText(scene_.comment, ""); }
+
+// The save/load screen's issue reads the slot list here.
+void CADV::RefreshSaveSlots() {}
+
 // The picture layers' issue loads the picture into the channel here.
 bool CADV::SubBGLoadFromPNG(int, const std::string&) { return true; }
 
@@ -177,33 +203,6 @@ void CADV::OpenHistory() {
   textBox_.Draw(state_.FrameTime);
   state_.BacklogReturnMode = state_.Mode;
   state_.Mode = FrameMode::History;
-}
-
-void CADV::SystemMenu_Proc() {
-  state_.SystemMenuOpen = false;
-  state_.SystemMenuPhase = 0;
-  if (state_.WaitCursorWasShown) textBox_.ShowWaitCursor(true);
-  g_Input.ClearWheel();
-}
-
-// The title's own steps (Title_Init, its pictures and sub-states) come with the title.
-void CADV::ReturnToTitle() {
-  constexpr int kTitleFade = 0;
-  constexpr int kVoiceFade = 2;
-  g_Bgm.FadeOut(kTitleFade);
-  for (int i = 0; i < kVoicePlayers; ++i) {
-    if (g_ScriptSe[i].IsPlaying()) g_ScriptSe[i].FadeOut(kTitleFade);
-    g_Voice[i].FadeOut(kVoiceFade);
-  }
-  SaveReadText();
-  state_.Mode = FrameMode::Title;
-  state_.TitleState = kTitleStateAfterGallery;
-  SubBGLoadFromPNG(0, "SYSTEM\\TITLE\\title.png");
-  SubBGLoadFromPNG(1, "SYSTEM\\blank.png");
-  state_.ClickableScopeActive = false;
-  state_.ConfirmDialogOpen = false;
-  state_.ConfirmKind = 0;
-  g_Bgm.Stop();
 }
 
 void CADV::StartActionGame(const std::string& stage) { g_App.StartActionGame(stage); }

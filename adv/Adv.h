@@ -15,6 +15,12 @@
 #include "adv/scene/SpeakerTable.h"
 #include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
+#include "adv/layers/MovieQuad.h"
+#include "adv/screens/ConfirmDialog.h"
+#include "adv/screens/Opening.h"
+#include "adv/screens/SystemMenu.h"
+#include "adv/screens/Title.h"
+#include "adv/screens/WindowFrames.h"
 #include "framework/Dib.h"
 #include "framework/Image32.h"
 #include "framework/Sprite.h"
@@ -66,8 +72,41 @@ class CADV final : public CADVBase, public CScriptHost {
   // inside the rectangle when one is given.
   bool IsDecideInput(DecideKind kind, const platform::Rect* rect = nullptr) const;
 
+  // The opening, the title, the system menu and the confirmation dialog.
+  void PlayOpening() { opening_.PlayOpening(); }
+  bool Startup_Proc() { return opening_.Startup_Proc(); }
+  void DrawMovie() { movie_.Draw(device_, IsDecideInput(DecideKind::Cancel)); }
+  void Title_Init() { title_.Title_Init(); }
+  void Title_Flip() { title_.Title_Flip(); }
+  // Script play's menu button opens the menu; it then runs each frame until it has slid out.
+  void OpenSystemMenu() { systemMenu_.Open(); }
+  void SystemMenu_Proc() { systemMenu_.SystemMenu_Proc(); }
+  bool OpenConfirmDialog() { return confirm_.OpenConfirmDialog(); }
+  void Confirm_Proc() { confirm_.Confirm_Proc(); }
+  void DrawFrame(float x, float y, float w, float h, uint32_t colour) { frames_.DrawFrame(device_, x, y, w, h, colour); }
+  void DrawFrameAlpha(float x, float y, float w, float h, uint32_t colour, int alpha) {
+    frames_.DrawFrameAlpha(device_, x, y, w, h, colour, alpha);
+  }
+  void DrawFrame2(float x, float y, float w, float h, uint32_t colour, uint32_t border) {
+    frames_.DrawFrame2(device_, x, y, w, h, colour, border);
+  }
+  void DrawTiledFrame(float x, float y, float columns, float rows) { frames_.DrawTiledFrame(device_, x, y, columns, rows); }
+
+  // What the screens ask of the parts that come with later issues.
+  void SetFrontChannel(int channel);
+  // A new story's scene: every background and character atlas cleared, the character layers
+  // reset, the tiles opaque, no transition, channel 0 in front and the picture names forgotten.
+  void ClearSceneLayers();
+  void ClearSceneComment();
+  void RefreshSaveSlots();
+
   AdvState& State() { return state_; }
   CAdvInterface& Interface() { return ui_; }
+  CImage32& Scratch() { return scratch_; }
+  CMovieQuad& Movie() { return movie_; }
+  CTitle& Title() { return title_; }
+  CSystemMenu& SystemMenu() { return systemMenu_; }
+  CConfirmDialog& Confirm() { return confirm_; }
   platform::Device* Device() const { return device_; }
   bool IsFullInstall() const { return fullInstall_; }
   CScriptInterpreter& Script() { return script_; }
@@ -89,19 +128,15 @@ class CADV final : public CADVBase, public CScriptHost {
 
   // Picture layers (their issue draws and moves them here).
   void DrawScene() {}
-  void DrawMovie() {}
   void DrawCharacters() {}
   void UpdateShake() {}
   void ClearChrLayer(int, int) {}
   int FrontBackgroundChannel() const { return 0; }
   int FrontCharacterBuffer(int) const { return 0; }
 
-  // The system menu (its issue): until it is built, a menu opened closes at once.
-  void SystemMenu_Proc();
-
   // What the interpreter asks of the engine.
   void MarkReadText(const std::string& scriptName, int line) override { readText_.Mark(scriptName, line); }
-  void ReturnToTitle() override;
+  void ReturnToTitle() override { title_.ReturnToTitle(); }
   // The galleries and their CG registry (their issue): nothing is registered or seen yet.
   void CGMODE_Enter() override {}
   void OMOIDEMODE_Init() override {}
@@ -152,6 +187,16 @@ class CADV final : public CADVBase, public CScriptHost {
   // Scene (scene record issue): the SceneRecord, the save-slot list and the unlock flags are
   // held here.
 
-  // Layers, history and the screens (their issues): each part's object is held here and its
-  // steps are called from Init, RunLogic and RunDrawing.
+  // Layers: the movie that covers the screen.
+  CMovieQuad movie_{state_};
+
+  // Screens.
+  COpening opening_{*this};
+  CTitle title_{*this};
+  CSystemMenu systemMenu_{*this};
+  CConfirmDialog confirm_{*this};
+  CWindowFrames frames_;
+
+  // Layers, history and the other screens (their issues): each part's object is held here and
+  // its steps are called from Init, RunLogic and RunDrawing.
 };

@@ -66,9 +66,18 @@ struct AdvState {
   std::array<float, 4> SystemMenuItemX{};
   int32_t SystemMenuSelection = 0;
   bool WaitCursorWasShown = false;
-  bool SaveItemsEnabled = true;
   float MenuIconAngle = 0;  // degrees
   int32_t TitleState = 0;
+  // The system menu offers SAVE and LOAD (only a special scenario sets it), the history may jump
+  // back, and the save/load screen opens for saving rather than loading.
+  bool SaveItemsEnabled = false;
+  bool RollbackEnabled = false;
+  bool SaveMode = false;
+
+  // Movies (the opening, the movie commands, the movie gallery): a movie covers the screen while
+  // it plays; its end and its cancel set the finished flag, which the next movie clears.
+  bool MoviePlaying = false;
+  bool MovieFinished = false;
 
   // Message window (script play): closed by a script command, hidden by the player.
   bool WindowClosedByScript = false;
@@ -98,15 +107,13 @@ struct AdvState {
   float TileSpeed = 0;
 
   // Layers: the shake (type 0 vertical, 1 horizontal) and its offsets, the background scroll
-  // that can hold the script, the movie quad that script play waits for.
+  // that can hold the script.
   bool ShakeActive = false;
   int32_t ShakeType = 0;
   int32_t ShakeX = 0;
   int32_t ShakeY = 0;
   bool BgScrollActive = false;
   bool BgScrollSync = false;
-  bool MoviePlaying = false;
-  bool MovieFinished = false;
 
   // History: pages written since the story started; more than one opens the history.
   int32_t BacklogCount = 0;

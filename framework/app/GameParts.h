@@ -49,6 +49,9 @@ class CActionGameBase {
   // script play draws the heads-up display over its scene.
   virtual int RoundNumber() const { return 0; }
   virtual void DrawHud() {}
+  // The title ends a running stage sequence's rounds and a new story starts the score at 0.
+  virtual void SetRoundNumber(int) {}
+  virtual void SetScore(int) {}
 };
 
 class CADVBase {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -53,6 +54,24 @@ int FaultFrame(const std::string& what) {
     start = end + 1;
   }
   return -1;
+}
+
+std::optional<TitleStateRequest> TitleStateOverride() {
+  const char* text = std::getenv("VELUNE_TITLE_STATE");
+  if (text == nullptr) return std::nullopt;
+  const std::string value = text;
+  const size_t comma = value.find(',');
+  TitleStateRequest request;
+  request.state = ParseFrame(value.substr(0, comma));
+  request.scenario = comma == std::string::npos ? 0 : ParseFrame(value.substr(comma + 1));
+  const int s = request.state;
+  const bool known = s == 23 || s == 30 || s == 40 || s == 50 || s == 60 || s == 99;
+  if (!known || request.scenario < 0 || request.scenario > 98) {
+    std::fprintf(stderr, "VELUNE_TITLE_STATE=%s refused: the state is one of 23, 30, 40, 50, 60, 99 and the "
+                 "scenario 0 to 98\n", text);
+    return std::nullopt;
+  }
+  return request;
 }
 
 }  // namespace platform

@@ -306,6 +306,7 @@ TEST_F(AdvTest, VirtualButtonsAndAltEnter) {
         "4 key LMENU down\n4 key RETURN down\n");
   ASSERT_TRUE(g_App.Start());
   AdvState& state = adv_.State();
+  state.Mode = static_cast<FrameMode>(7);  // a mode that takes no input leaves the presses to the test
   g_App.windowActive = 1;
   g_App.Tick();
   state.CursorInside = false;

@@ -88,6 +88,40 @@ TEST(RunControlTest, Headless) {
   }
 }
 
+struct TitleStateCase {
+  const char* env;
+  int state;     // -1: nothing answered
+  int scenario;
+  bool refused;  // a line on standard error
+};
+
+class TitleStateTest : public ::testing::TestWithParam<TitleStateCase> {};
+
+TEST_P(TitleStateTest, Parses) {
+  const TitleStateCase& c = GetParam();
+  ScopedEnv env("VELUNE_TITLE_STATE", c.env);
+  testing::internal::CaptureStderr();
+  const std::optional<platform::TitleStateRequest> request = platform::TitleStateOverride();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(request.has_value(), c.state >= 0);
+  if (request) {
+    EXPECT_EQ(request->state, c.state);
+    EXPECT_EQ(request->scenario, c.scenario);
+  }
+  EXPECT_EQ(!err.empty(), c.refused) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, TitleStateTest,
+    ::testing::Values(TitleStateCase{nullptr, -1, 0, false}, TitleStateCase{"99", 99, 0, false},
+                      TitleStateCase{"23,4", 23, 4, false}, TitleStateCase{"23,98", 23, 98, false},
+                      TitleStateCase{"30", 30, 0, false}, TitleStateCase{"60,0", 60, 0, false},
+                      TitleStateCase{"23,99", -1, 0, true}, TitleStateCase{"23,-1", -1, 0, true},
+                      TitleStateCase{"21", -1, 0, true}, TitleStateCase{"22", -1, 0, true},
+                      TitleStateCase{"", -1, 0, true}, TitleStateCase{"99,", -1, 0, true},
+                      TitleStateCase{"x", -1, 0, true}),
+    [](const ::testing::TestParamInfo<TitleStateCase>& info) { return std::to_string(info.index); });
+
 // In a process of its own, which no other test has begun frames in.
 TEST(RunControlTest, FramesCountFromZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
