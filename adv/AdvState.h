@@ -2,10 +2,15 @@
 // What the engine's parts read and write in common: CADV holds the one instance and hands it to
 // each part; what only one part uses stays in that part. Fields are grouped by the part that
 // mainly writes them.
+#include <array>
 #include <cstdint>
 
 #include "adv/FrameMode.h"
 #include "platform/Geometry.h"
+
+// The screen's grid of 16 x 16 tiles: 800 x 608 pixels, the last row half below the screen.
+constexpr int kScreenTileColumns = 50;
+constexpr int kScreenTileRows = 38;
 
 struct AdvState {
   // Script play: the state number every wait sets and clears, and the one flag through which an
@@ -55,4 +60,27 @@ struct AdvState {
   // Full-screen transitions: the interpreter stands still while one that uncovers the screen runs.
   bool TransitionActive = false;
   int32_t TransitionType = 0;
+
+  // Background layers and the full-screen tile transitions: one alpha per screen tile (row,
+  // column) and one timer in ms, shared by the three-band wipe, the raster and the tile
+  // transitions; the scroll's flags, which script play tests before it runs the interpreter.
+  std::array<std::array<float, kScreenTileColumns>, kScreenTileRows> TileAlphas{};
+  float EffectTimer = 0;
+  bool ScrollRunning = false;
+  bool ScrollSync = false;
+
+  // Shake: @effect_quake starts it, CADV::UpdateShake runs it, script play clears the offsets
+  // each frame and covers the edge they uncover; the background and character tiles move by them.
+  bool ShakeActive = false;
+  int32_t ShakeType = 0;     // 0 vertical, 1 horizontal
+  int32_t ShakeLength = 0;   // ms
+  int32_t ShakeCycles = 20;
+  int32_t ShakeElapsed = 0;  // ms
+  int32_t ShakeX = 0;
+  int32_t ShakeY = 0;
+
+  // Script play, as the background's clocks read it: after @ending_start, and virtual button 6
+  // held this frame.
+  bool Ending = false;
+  bool SkipHeld = false;
 };
