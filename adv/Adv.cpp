@@ -1,5 +1,10 @@
 #include "adv/Adv.h"
 
+#include "adv/layers/ColorRect.h"
+#include "adv/layers/LayerTexts.h"
+#include "adv/layers/Shake.h"
+#include "adv/script/ScriptMessage.h"
+#include "framework/Log.h"
 #include "framework/Sprite.h"
 #include "framework/app/GameApp.h"
 #include "framework/app/Input.h"
@@ -28,7 +33,8 @@ bool CADV::Init() {
   textBox_.Create();
   textBox_.SetShadowMode(g_Settings.textStyle);
   ui_.CreateTextures(device_, scratch_);
-  // The layers (InitLayers) and the history (Backlog_Init) are set up first, here.
+  InitLayers();
+  // The history (Backlog_Init) is set up here.
   InitSystemAtlas();
   // The save/load screen (InitSaveLoadScreen, which also sets the scene record's version).
   InitButtonSprites();
@@ -155,8 +161,57 @@ void CADV::InitButtonSprites() {
   state_.MenuIconAngle = 0;
 }
 
-// The picture layers' issue loads the picture into the channel here.
-bool CADV::SubBGLoadFromPNG(int, const std::string&) { return true; }
+void CADV::InitLayers() {
+  const uint32_t t0 = platform::GetTickMs();
+  background_.InitScreenTextures(device_);
+  const uint32_t t1 = platform::GetTickMs();
+  characters_.InitTileLayers(device_);
+  const uint32_t t2 = platform::GetTickMs();
+  LogAt(0, FormatScriptMessage(kTextBgInit, static_cast<int>(t1 - t0)), "CADV::InitLayers", 0);
+  LogAt(0, FormatScriptMessage(kTextChrInit, static_cast<int>(t2 - t1)), "CADV::InitLayers", 0);
+  textBox_.Advance(-1);
+  textBox_.SetPos(0, 444);
+  state_.WindowClosedByScript = false;
+  state_.WindowHiddenByPlayer = false;
+  textBox_.SetNameVisible(false);
+  movie_.Init();
+  state_.Rollback = true;
+}
 
-// The picture layers' issue resets the tiles' alphas and the cross-fade here.
-void CADV::ResetTileAlpha() {}
+bool CADV::SubBGLoadFromPNG(int channel, const std::string& entryName) {
+  return background_.Load(channel, entryName, BackgroundPack(entryName));
+}
+
+bool CADV::SubBGLoadFromPNG(int channel, const std::string& entryName, const CPackFile* pack) {
+  if (pack == nullptr) return true;
+  return background_.Load(channel, entryName, *pack);
+}
+
+void CADV::ResetTileAlpha() { background_.ResetTileAlpha(); }
+
+void CADV::SetTileAlpha(int a) { background_.SetTileAlpha(a); }
+
+void CADV::DrawScene() {
+  if (movie_.playing) return;
+  background_.Draw(device_);
+}
+
+bool CADV::SubChrLoadFromPNG(int slot, int buffer, const std::string& entryName) {
+  return characters_.Load(slot, buffer, entryName);
+}
+
+void CADV::ClearChrLayer(int slot, int buffer) { characters_.Clear(slot, buffer); }
+
+void CADV::SetTileLayerAlpha(int slot, int buffer, int a) { characters_.SetAlpha(slot, buffer, a); }
+
+void CADV::ResetLayer(int slot) { characters_.ResetLayer(slot); }
+
+void CADV::UpdateShake() { ::UpdateShake(state_); }
+
+void CADV::UpdateRasterClocks() { background_.RunRasterClocks(); }
+
+void CADV::DrawMovie() { movie_.Draw(device_, IsDecideInput(DecideKind::Cancel)); }
+
+void CADV::DrawColorRect(float x, float y, float width, float height, uint32_t rgb, int alpha) {
+  ::DrawColorRect(device_, x, y, width, height, rgb, alpha);
+}

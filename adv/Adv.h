@@ -6,6 +6,10 @@
 
 #include "adv/AdvInterface.h"
 #include "adv/AdvState.h"
+#include "adv/layers/BackgroundLayers.h"
+#include "adv/layers/CharacterLayers.h"
+#include "adv/layers/MovieQuad.h"
+#include "adv/scene/SceneRecord.h"
 #include "framework/Dib.h"
 #include "framework/Image32.h"
 #include "framework/Sprite.h"
@@ -41,11 +45,35 @@ class CADV final : public CADVBase {
     CreateFonts();
   }
   void SetFullInstall(bool full) override { fullInstall_ = full; }
-  bool SubBGLoadFromPNG(int channel, const std::string& entryName) override;
+  // Into background channel 0 or 1: from system.pkd when the name holds "SYSTEM", else from
+  // bg.pkd; or from the package given. Always true: a picture that cannot be read is logged and
+  // the channel keeps what it showed.
+  bool SubBGLoadFromPNG(int channel, const std::string& entryName);
+  bool SubBGLoadFromPNG(int channel, const std::string& entryName, const CPackFile* pack) override;
+  // Background tiles to 255, cross-fade off, channel 0 in front.
   void ResetTileAlpha() override;
+  // The background of this frame with its running effect; nothing while a movie plays.
+  void DrawScene() override;
   CTokenReader& ScriptReader() override { return scriptReader_; }
   void SetScriptState(int state) override { state_.ScriptState = state; }
   void SetAreaScope(bool on) override { areaScope_ = on; }
+
+  // The layers' resources, once at start.
+  void InitLayers();
+  // Channel 0's tiles to 255, channel 1's to a.
+  void SetTileAlpha(int a);
+  // From chr.pkd into slot 0..2, buffer 0 / 1; false when the picture cannot be read.
+  bool SubChrLoadFromPNG(int slot, int buffer, const std::string& entryName);
+  void ClearChrLayer(int slot, int buffer);
+  void SetTileLayerAlpha(int slot, int buffer, int a);
+  void ResetLayer(int slot);
+  // The shake's offsets for this frame; script play calls it while a shake runs.
+  void UpdateShake();
+  // The raster's amplitude and timer; script play calls it once a frame.
+  void UpdateRasterClocks();
+  // The movie's frame over the screen; ends the movie at its end or on a cancel.
+  void DrawMovie();
+  void DrawColorRect(float x, float y, float width, float height, uint32_t rgb, int alpha);
 
   void CreateFonts();
   void ReleaseDeviceResources();
@@ -60,6 +88,10 @@ class CADV final : public CADVBase {
   AdvState& State() { return state_; }
   CAdvInterface& Interface() { return ui_; }
   CTEXTBOX& TextBox() { return textBox_; }
+  SceneRecord& Record() { return record_; }
+  CBackgroundLayers& Background() { return background_; }
+  CCharacterLayers& Characters() { return characters_; }
+  CMovieQuad& Movie() { return movie_; }
   platform::Device* Device() const { return device_; }
   bool IsFullInstall() const { return fullInstall_; }
 
@@ -85,9 +117,15 @@ class CADV final : public CADVBase {
   // Choices (choices issue): the clickable areas answer the script only while in scope.
   bool areaScope_ = true;
 
-  // Scene (scene record issue): the SceneRecord, the save-slot list and the unlock flags are
-  // held here.
+  // Scene: the live record; the save-slot list and the unlock flags come with their issue.
+  SceneRecord record_;
 
-  // Layers, history and the screens (their issues): each part's object is held here and its
-  // steps are called from Init, RunLogic and RunDrawing.
+  // Layers: the background and its effects, the character layers (drawn by the character
+  // slots' issue), the movie quad.
+  CBackgroundLayers background_{state_, record_.bgRaster, record_.chrRaster};
+  CCharacterLayers characters_;
+  CMovieQuad movie_;
+
+  // History and the screens (their issues): each part's object is held here and its steps are
+  // called from Init, RunLogic and RunDrawing.
 };

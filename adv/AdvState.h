@@ -69,6 +69,9 @@ struct AdvState {
   bool ScrollRunning = false;
   bool ScrollSync = false;
 
+  // Scene record: the rollback flag that every @text copies into the record.
+  bool Rollback = false;
+
   // Shake: @effect_quake starts it, CADV::UpdateShake runs it, script play clears the offsets
   // each frame and covers the edge they uncover; the background and character tiles move by them.
   bool ShakeActive = false;
