@@ -1,5 +1,10 @@
 #include "adv/layers/MovieQuad.h"
 
+#include "framework/MoviePlayer.h"
+
+CMovieQuad::CMovieQuad() = default;
+CMovieQuad::~CMovieQuad() = default;
+
 void CMovieQuad::Init() {
   const float xs[4] = {0, 800, 0, 800};
   const float ys[4] = {0, 0, 600, 600};

@@ -3,11 +3,18 @@
 // player from its start to its end or cancel.
 #include <memory>
 
-#include "framework/MoviePlayer.h"
 #include "framework/Sprite.h"
+
+// Held by pointer: the movie headers and the picture headers cannot meet in one file.
+class CMoviePlayer;
 
 class CMovieQuad {
  public:
+  CMovieQuad();
+  ~CMovieQuad();
+  CMovieQuad(const CMovieQuad&) = delete;
+  CMovieQuad& operator=(const CMovieQuad&) = delete;
+
   // The corners over the screen, the texture's rows reversed, the whole texture used.
   void Init();
   // Takes the opened player; the quad then uses only the part of the texture the movie fills.
