@@ -222,7 +222,7 @@ TEST_F(LayersTest, PlainRectangleAtTheSpriteDepth) {
     pixels_ = platform::ReadSurfacePixels(back);
     platform::SafeRelease(back);
   };
-  adv_.SubBGLoadFromPNG(0, "BG\red.png");
+  adv_.SubBGLoadFromPNG(0, "BG\\red.png");
   device->SetFVF(platform::kFvfScreenVertex);
   draw(false);
   EXPECT_EQ(At(100, 100), kBlue);
