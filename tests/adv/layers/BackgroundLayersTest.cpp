@@ -262,3 +262,34 @@ TEST_F(LayersTest, PackageFormReadsTheGivenPackage) {
 
 }  // namespace
 }  // namespace layers_test
+
+namespace layers_test {
+namespace {
+
+// The movie quad covers the screen at the sprite depth with the texture's rows reversed; with no
+// movie playing the engine draws neither the quad nor, while one plays, the background.
+TEST_F(LayersTest, MovieQuadStartValues) {
+  const SpriteVertex* quad = adv_.Movie().Vertices();
+  const float corners[4][4] = {{0, 0, 0, 1}, {800, 0, 1, 1}, {0, 600, 0, 0}, {800, 600, 1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(quad[i].x, corners[i][0]) << i;
+    EXPECT_EQ(quad[i].y, corners[i][1]) << i;
+    EXPECT_EQ(quad[i].u, corners[i][2]) << i;
+    EXPECT_EQ(quad[i].v, corners[i][3]) << i;
+    EXPECT_EQ(quad[i].z, 0.9f);
+    EXPECT_EQ(quad[i].rhw, 1.0f);
+    EXPECT_EQ(quad[i].diffuse, 0xFFFFFFFFu);
+  }
+  adv_.SubBGLoadFromPNG(0, "BG\\red.png");
+  adv_.Movie().playing = true;
+  Frame(16);
+  EXPECT_EQ(At(5, 5), 0u);
+  adv_.Movie().playing = false;
+  adv_.DrawMovie();
+  EXPECT_FALSE(adv_.Movie().finished);
+  Frame(16);
+  EXPECT_EQ(At(5, 5), kRed);
+}
+
+}  // namespace
+}  // namespace layers_test
