@@ -9,7 +9,7 @@
 #include "framework/Log.h"
 #include "framework/PackFile.h"
 #include "framework/PictureLoader.h"
-#include "framework/SystemSettings.h"
+#include "framework/app/SystemSettings.h"
 #include "platform/sys/Clock.h"
 
 namespace {

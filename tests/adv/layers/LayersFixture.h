@@ -14,12 +14,12 @@
 #include "adv/script/BackgroundCommands.h"
 #include "adv/script/ScriptInterpreter.h"
 #include "framework/DeviceGlobal.h"
-#include "framework/GameApp.h"
-#include "framework/GamePlaceholders.h"
-#include "framework/Input.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/GamePlaceholders.h"
+#include "framework/app/Input.h"
 #include "framework/Log.h"
 #include "framework/PackFile.h"
-#include "framework/SystemSettings.h"
+#include "framework/app/SystemSettings.h"
 #include "framework/TokenReader.h"
 #include "platform/sys/Path.h"
 #include "platform/text/Text.h"
@@ -87,7 +87,7 @@ class LayersTest : public testing::Test {
                                  {"BG\\cg01.png", Picture(800, 600, Blue)}}));
     ASSERT_TRUE(g_SystemPack.Open("system.pkd"));
     ASSERT_TRUE(g_BgPack.Open("bg.pkd"));
-    ResetSettings();
+    ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
     g_Settings.effectSpeed = 0;
     g_LogQueue = CLogQueue{};
     platform::ResetWindowsForTest();
