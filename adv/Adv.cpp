@@ -1,7 +1,12 @@
 #include "adv/Adv.h"
 
 #include "adv/ScriptStates.h"
+#include "adv/layers/ColorRect.h"
+#include "adv/layers/LayerTexts.h"
+#include "adv/layers/Shake.h"
 #include "adv/script/CommandFamilies.h"
+#include "adv/script/ScriptMessage.h"
+#include "framework/Log.h"
 #include "framework/Sprite.h"
 #include "framework/app/SoundChannels.h"
 #include "framework/app/GameApp.h"
@@ -22,7 +27,7 @@ bool IsAltEnterHeld() {
 
 CADV::CADV() {
   canvas_.CreateCanvas(kAdvCanvasWidth, kAdvCanvasHeight);
-  AddCommandFamilies(script_.Commands());
+  AddCommandFamilies(script_.Commands(), CommandParts{{background_, scene_}});
 }
 
 CADV::~CADV() { canvas_.Release(); }
@@ -34,7 +39,8 @@ bool CADV::Init() {
   textBox_.Create();
   textBox_.SetShadowMode(g_Settings.textStyle);
   ui_.CreateTextures(device_, scratch_);
-  // The layers (InitLayers) and the history (Backlog_Init) are set up first, here.
+  InitLayers();
+  // The history (Backlog_Init) is set up here.
   InitSystemAtlas();
   // The save/load screen (InitSaveLoadScreen, which also sets the scene record's version).
   InitButtonSprites();
@@ -179,22 +185,72 @@ void CADV::InitButtonSprites() {
   state_.MenuIconAngle = 0;
 }
 
-// The picture layers' issue chooses the channel drawn in front here.
-void CADV::SetFrontChannel(int) {}
+void CADV::InitLayers() {
+  const uint32_t t0 = platform::GetTickMs();
+  background_.InitScreenTextures(device_);
+  const uint32_t t1 = platform::GetTickMs();
+  characters_.InitTileLayers(device_);
+  const uint32_t t2 = platform::GetTickMs();
+  LogAt(0, FormatScriptMessage(kTextBgInit, static_cast<int>(t1 - t0)), "CADV::InitLayers", 0);
+  LogAt(0, FormatScriptMessage(kTextChrInit, static_cast<int>(t2 - t1)), "CADV::InitLayers", 0);
+  textBox_.Advance(-1);
+  textBox_.SetPos(0, 444);
+  state_.WindowClosedByScript = false;
+  state_.WindowHiddenByPlayer = false;
+  textBox_.SetNameVisible(false);
+  movie_.Reset();
+  state_.RollbackEnabled = true;
+}
 
-// The picture layers' issue clears its atlases, layers and name caches here.
-void CADV::ClearSceneLayers() {}
+bool CADV::SubBGLoadFromPNG(int channel, const std::string& entryName) {
+  return background_.Load(channel, entryName, BackgroundPack(entryName));
+}
+
+bool CADV::SubBGLoadFromPNG(int channel, const std::string& entryName, const CPackFile* pack) {
+  if (pack == nullptr) return true;
+  return background_.Load(channel, entryName, *pack);
+}
+
+void CADV::ResetTileAlpha() { background_.ResetTileAlpha(); }
+
+void CADV::SetTileAlpha(int a) { background_.SetTileAlpha(a); }
+
+void CADV::DrawScene() {
+  if (state_.MoviePlaying) return;
+  background_.Draw(device_);
+}
+
+bool CADV::SubChrLoadFromPNG(int slot, int buffer, const std::string& entryName) {
+  return characters_.Load(slot, buffer, entryName);
+}
+
+void CADV::ClearChrLayer(int slot, int buffer) { characters_.Clear(slot, buffer); }
+
+void CADV::SetTileLayerAlpha(int slot, int buffer, int a) { characters_.SetAlpha(slot, buffer, a); }
+
+void CADV::ResetLayer(int slot) { characters_.ResetLayer(slot); }
+
+void CADV::UpdateShake() { ::UpdateShake(state_); }
+
+void CADV::UpdateRasterClocks() { background_.RunRasterClocks(); }
+
+void CADV::DrawMovie() { movie_.Draw(device_, IsDecideInput(DecideKind::Cancel)); }
+
+void CADV::DrawColorRect(float x, float y, float width, float height, uint32_t rgb, int alpha) {
+  ::DrawColorRect(device_, x, y, width, height, rgb, alpha);
+}
+
+void CADV::ClearSceneLayers() {
+  background_.ClearChannels();
+  for (int slot = 0; slot < kCharacterSlots; ++slot) {
+    for (int buffer = 0; buffer < kCharacterBuffers; ++buffer) characters_.Clear(slot, buffer);
+    characters_.ResetLayer(slot);
+  }
+  background_.ResetTileAlpha();
+  state_.TransitionActive = false;
+}
 
 void CADV::ClearSceneComment() { SetFixedText(scene_.comment, ""); }
-
-// The save/load screen's issue reads the slot list here.
-void CADV::RefreshSaveSlots() {}
-
-// The picture layers' issue loads the picture into the channel here.
-bool CADV::SubBGLoadFromPNG(int, const std::string&) { return true; }
-
-// The picture layers' issue resets the tiles' alphas and the cross-fade here.
-void CADV::ResetTileAlpha() {}
 
 void CADV::OpenHistory() {
   textBox_.SaveState();

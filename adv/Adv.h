@@ -8,19 +8,21 @@
 
 #include "adv/AdvInterface.h"
 #include "adv/AdvState.h"
+#include "adv/layers/BackgroundLayers.h"
+#include "adv/layers/CharacterLayers.h"
+#include "adv/layers/MovieQuad.h"
 #include "adv/play/ReadText.h"
 #include "adv/play/ScreenTransition.h"
 #include "adv/play/ScriptPlay.h"
 #include "adv/scene/SceneRecord.h"
 #include "adv/scene/SpeakerTable.h"
-#include "adv/script/ScriptHost.h"
-#include "adv/script/ScriptInterpreter.h"
-#include "adv/layers/MovieQuad.h"
 #include "adv/screens/ConfirmDialog.h"
 #include "adv/screens/Opening.h"
 #include "adv/screens/SystemMenu.h"
 #include "adv/screens/Title.h"
 #include "adv/screens/WindowFrames.h"
+#include "adv/script/ScriptHost.h"
+#include "adv/script/ScriptInterpreter.h"
 #include "framework/Dib.h"
 #include "framework/Image32.h"
 #include "framework/Sprite.h"
@@ -56,11 +58,35 @@ class CADV final : public CADVBase, public CScriptHost {
     CreateFonts();
   }
   void SetFullInstall(bool full) override { fullInstall_ = full; }
-  bool SubBGLoadFromPNG(int channel, const std::string& entryName) override;
+  // Into background channel 0 or 1: from system.pkd when the name holds "SYSTEM", else from
+  // bg.pkd; or from the package given. Always true: a picture that cannot be read is logged and
+  // the channel keeps what it showed.
+  bool SubBGLoadFromPNG(int channel, const std::string& entryName);
+  bool SubBGLoadFromPNG(int channel, const std::string& entryName, const CPackFile* pack) override;
+  // Background tiles to 255, cross-fade off, channel 0 in front.
   void ResetTileAlpha() override;
+  // The background of this frame with its running effect; nothing while a movie plays.
+  void DrawScene() override;
   CTokenReader& ScriptReader() override { return scriptReader_; }
   void SetScriptState(int state) override { state_.ScriptState = state; }
   void SetAreaScope(bool on) override { areaScope_ = on; }
+
+  // The layers' resources, once at start.
+  void InitLayers();
+  // Channel 0's tiles to 255, channel 1's to a.
+  void SetTileAlpha(int a);
+  // From chr.pkd into slot 0..2, buffer 0 / 1; false when the picture cannot be read.
+  bool SubChrLoadFromPNG(int slot, int buffer, const std::string& entryName);
+  void ClearChrLayer(int slot, int buffer);
+  void SetTileLayerAlpha(int slot, int buffer, int a);
+  void ResetLayer(int slot);
+  // The shake's offsets for this frame; script play calls it while a shake runs.
+  void UpdateShake();
+  // The raster's amplitude and timer; script play calls it once a frame.
+  void UpdateRasterClocks();
+  // The movie's frame over the screen; ends the movie at its end or on a cancel.
+  void DrawMovie();
+  void DrawColorRect(float x, float y, float width, float height, uint32_t rgb, int alpha);
 
   void CreateFonts();
   void ReleaseDeviceResources();
@@ -75,7 +101,6 @@ class CADV final : public CADVBase, public CScriptHost {
   // The opening, the title, the system menu and the confirmation dialog.
   void PlayOpening() { opening_.PlayOpening(); }
   bool Startup_Proc() { return opening_.Startup_Proc(); }
-  void DrawMovie() { movie_.Draw(device_, IsDecideInput(DecideKind::Cancel)); }
   void Title_Init() { title_.Title_Init(); }
   void Title_Flip() { title_.Title_Flip(); }
   // Script play's menu button opens the menu; it then runs each frame until it has slid out.
@@ -92,13 +117,13 @@ class CADV final : public CADVBase, public CScriptHost {
   }
   void DrawTiledFrame(float x, float y, float columns, float rows) { frames_.DrawTiledFrame(device_, x, y, columns, rows); }
 
-  // What the screens ask of the parts that come with later issues.
-  void SetFrontChannel(int channel);
+  void SetFrontChannel(int channel) { background_.SetFrontChannel(channel); }
   // A new story's scene: every background and character atlas cleared, the character layers
   // reset, the tiles opaque, no transition, channel 0 in front and the picture names forgotten.
   void ClearSceneLayers();
   void ClearSceneComment();
-  void RefreshSaveSlots();
+  // The save/load screen (its issue) reads the slot list here.
+  void RefreshSaveSlots() {}
 
   AdvState& State() { return state_; }
   CAdvInterface& Interface() { return ui_; }
@@ -107,6 +132,8 @@ class CADV final : public CADVBase, public CScriptHost {
   CTitle& Title() { return title_; }
   CSystemMenu& SystemMenu() { return systemMenu_; }
   CConfirmDialog& Confirm() { return confirm_; }
+  CBackgroundLayers& Background() { return background_; }
+  CCharacterLayers& Characters() { return characters_; }
   platform::Device* Device() const { return device_; }
   bool IsFullInstall() const { return fullInstall_; }
   CScriptInterpreter& Script() { return script_; }
@@ -126,12 +153,9 @@ class CADV final : public CADVBase, public CScriptHost {
   // The history screen over the page: the window's page kept, the mode remembered.
   void OpenHistory();
 
-  // Picture layers (their issue draws and moves them here).
-  void DrawScene() {}
+  int FrontBackgroundChannel() const { return background_.FrontChannel(); }
+  // The character slots (their issue) draw and turn here.
   void DrawCharacters() {}
-  void UpdateShake() {}
-  void ClearChrLayer(int, int) {}
-  int FrontBackgroundChannel() const { return 0; }
   int FrontCharacterBuffer(int) const { return 0; }
 
   // What the interpreter asks of the engine.
@@ -142,6 +166,7 @@ class CADV final : public CADVBase, public CScriptHost {
   void OMOIDEMODE_Init() override {}
   int FindCG(const std::string&) override { return -1; }
   bool IsCGSeen(int) override { return false; }
+  void SetCGSeen(int) override {}
   void StartActionGame(const std::string& stage) override;
   void SetFrameMode(FrameMode mode) override { state_.Mode = mode; }
   void SetTitleState(int32_t titleState) override { state_.TitleState = titleState; }
@@ -184,10 +209,10 @@ class CADV final : public CADVBase, public CScriptHost {
   // Choices (choices issue): the clickable areas answer the script only while in scope.
   bool areaScope_ = true;
 
-  // Scene (scene record issue): the SceneRecord, the save-slot list and the unlock flags are
-  // held here.
-
-  // Layers: the movie that covers the screen.
+  // Layers: the background and its effects, the character layers (drawn by the character
+  // slots' issue), the movie that covers the screen.
+  CBackgroundLayers background_{state_, scene_.bgRaster, scene_.chrRaster};
+  CCharacterLayers characters_;
   CMovieQuad movie_{state_};
 
   // Screens.
@@ -197,6 +222,6 @@ class CADV final : public CADVBase, public CScriptHost {
   CConfirmDialog confirm_{*this};
   CWindowFrames frames_;
 
-  // Layers, history and the other screens (their issues): each part's object is held here and
-  // its steps are called from Init, RunLogic and RunDrawing.
+  // History and the other screens (their issues): each part's object is held here and its steps
+  // are called from Init, RunLogic and RunDrawing.
 };

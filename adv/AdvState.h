@@ -9,7 +9,7 @@
 #include "adv/play/VoiceQueue.h"
 #include "platform/Geometry.h"
 
-// The screen in 16 x 16 tiles, for the tile transitions.
+// The screen's grid of 16 x 16 tiles: 800 x 608 pixels, the last row half below the screen.
 constexpr int kScreenTileColumns = 50;
 constexpr int kScreenTileRows = 38;
 
@@ -100,20 +100,25 @@ struct AdvState {
   float FadeClock = 0;
   int32_t FadeValue = 0;
 
-  // Shared by the tile transitions and the background effects: one alpha per screen tile, the
-  // milliseconds left of the effect, the tiles' alpha units per millisecond.
+  // Background layers and the full-screen tile transitions: one alpha per screen tile (row,
+  // column) and one timer in ms, shared by the three-band wipe, the raster and the tile
+  // transitions, and the tiles' alpha units per millisecond; the scroll's flags, which script
+  // play tests before it runs the interpreter.
   std::array<std::array<float, kScreenTileColumns>, kScreenTileRows> TileAlpha{};
   float EffectTimer = 0;
   float TileSpeed = 0;
+  bool ScrollRunning = false;
+  bool ScrollSync = false;
 
-  // Layers: the shake (type 0 vertical, 1 horizontal) and its offsets, the background scroll
-  // that can hold the script.
+  // Shake: @effect_quake starts it, CADV::UpdateShake runs it, script play clears the offsets
+  // each frame and covers the edge they uncover; the background and character tiles move by them.
   bool ShakeActive = false;
-  int32_t ShakeType = 0;
+  int32_t ShakeType = 0;     // 0 vertical, 1 horizontal
+  int32_t ShakeLength = 0;   // ms
+  int32_t ShakeCycles = 20;
+  int32_t ShakeElapsed = 0;  // ms
   int32_t ShakeX = 0;
   int32_t ShakeY = 0;
-  bool BgScrollActive = false;
-  bool BgScrollSync = false;
 
   // History: pages written since the story started; more than one opens the history.
   int32_t BacklogCount = 0;

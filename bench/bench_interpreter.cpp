@@ -6,6 +6,8 @@
 #include <string>
 
 #include "adv/AdvState.h"
+#include "adv/layers/BackgroundLayers.h"
+#include "adv/scene/SceneRecord.h"
 #include "adv/script/CommandFamilies.h"
 #include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
@@ -25,6 +27,7 @@ class QuietHost : public CScriptHost {
   void OMOIDEMODE_Init() override {}
   int FindCG(const std::string&) override { return -1; }
   bool IsCGSeen(int) override { return false; }
+  void SetCGSeen(int) override {}
   void StartActionGame(const std::string&) override {}
   void SetFrameMode(FrameMode) override {}
   void SetTitleState(int32_t) override {}
@@ -83,7 +86,9 @@ void BM_Interpret(benchmark::State& state) {
   std::array<int32_t, kAffectionVariableCount> affection{};
   QuietHost host;
   CScriptInterpreter interpreter(adv, reader, ScriptVariables{locals, affection}, host);
-  AddCommandFamilies(interpreter.Commands());
+  SceneRecord record;
+  CBackgroundLayers background(adv, record.bgRaster, record.chrRaster);
+  AddCommandFamilies(interpreter.Commands(), CommandParts{{background, record}});
   for (auto _ : state) {
     reader.SetPos(0);
     while (reader.GetPos() <= reader.m_TokenCount) interpreter.Script_Exec();

@@ -36,11 +36,16 @@ CTilePacker::CTilePacker(CTexture* atlases, int atlasCount) : atlases_(atlases),
 }
 
 int CTilePacker::Add(const CImage32& picture, int columns, int rows) {
+  return Add(picture, columns, rows, picture.GetHeight());
+}
+
+int CTilePacker::Add(const CImage32& picture, int columns, int rows, int pixelRows) {
   const int first = next_;
+  const int pictureRows = std::min(pixelRows, picture.GetHeight());
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c, ++next_) {
       const int cell = next_ % kAtlasCells;
-      const int height = std::min(kTileSize, picture.GetHeight() - kTileSize * r);
+      const int height = std::min(kTileSize, pictureRows - kTileSize * r);
       if (height > 0)
         scratch_.Blit(picture, kTileSize * (cell % 16), kTileSize * (cell / 16), kTileSize, height, kTileSize * c,
                       kTileSize * r);

@@ -41,6 +41,8 @@ class CTilePacker {
   // picture: 8) and one past its right edge or below it copies nothing. The number of the grid's
   // first tile.
   int Add(const CImage32& picture, int columns, int rows);
+  // The same as if the picture had no more than pixelRows rows: a taller picture is cut there.
+  int Add(const CImage32& picture, int columns, int rows, int pixelRows);
   void Finish();
   int Count() const { return next_; }
 

@@ -63,7 +63,7 @@ void CScriptPlay::Script_Proc() {
   }
   switch (s.ScriptState) {
     case ScriptStates::Interpreter:
-      if (!s.WaitActive && !s.EffectBusy && !(s.BgScrollActive && s.BgScrollSync)) engine_.Script_Exec();
+      if (!s.WaitActive && !s.EffectBusy && !(s.ScrollRunning && s.ScrollSync)) engine_.Script_Exec();
       break;
     case ScriptStates::Typing:
       Typing();
@@ -272,7 +272,7 @@ void CScriptPlay::Script_Flip() {
       break;
   }
   if (s.TransitionActive) engine_.DrawScreenTransition();
-  // The raster effect's clocks (the layers' issue) run here.
+  engine_.UpdateRasterClocks();
 }
 
 // Each fade draws the scene, the characters and the buttons around its step in the order of its

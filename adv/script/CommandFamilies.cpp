@@ -6,9 +6,9 @@
 #include "adv/script/FlowCommands.h"
 #include "adv/script/TextCommands.h"
 
-void AddCommandFamilies(CCommandTable& table) {
+void AddCommandFamilies(CCommandTable& table, const CommandParts& parts) {
   AddTextCommands(table);
-  AddBackgroundCommands(table);
+  AddBackgroundCommands(table, parts.background);
   AddCharacterCommands(table);
   AddEffectCommands(table);
   AddFlowCommands(table);

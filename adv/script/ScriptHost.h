@@ -23,6 +23,8 @@ class CScriptHost {
   virtual int FindCG(const std::string& name) = 0;
   // Whether the registry's picture of that index has been seen.
   virtual bool IsCGSeen(int index) = 0;
+  // Marks the registry's picture of that index as seen and writes the unlock file.
+  virtual void SetCGSeen(int index) = 0;
   virtual void StartActionGame(const std::string& stage) = 0;
   virtual void SetFrameMode(FrameMode mode) = 0;
   virtual void SetTitleState(int32_t state) = 0;

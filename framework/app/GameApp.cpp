@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "framework/Log.h"
+#include "framework/PackFile.h"
 #include "framework/TokenReader.h"
 #include "framework/app/DeviceState.h"
 #include "framework/app/GamePlaceholders.h"
@@ -113,7 +114,7 @@ void CGameApp::StartActionGame(const std::string& stageName) {
 }
 
 void CGameApp::EndActionGame(const std::string& pictureName, const std::string& scriptName) {
-  if (!pictureName.empty()) Engine().SubBGLoadFromPNG(0, "STAGEDATA\\BG\\" + pictureName + ".png");
+  if (!pictureName.empty()) Engine().SubBGLoadFromPNG(0, "STAGEDATA\\BG\\" + pictureName + ".png", &g_SystemPack);
   Engine().ResetTileAlpha();
   std::string name = scriptName.empty() ? "startup.scp" : scriptName;
   CTokenReader& reader = Engine().ScriptReader();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+class CPackFile;
 class CTokenReader;
 
 // Which of the two the application's frame goes to.
@@ -62,7 +63,10 @@ class CADVBase {
   virtual void OnLostDevice() = 0;
   virtual void OnResetDevice() = 0;
   virtual void SetFullInstall(bool full) = 0;
-  virtual bool SubBGLoadFromPNG(int channel, const std::string& entryName) = 0;
+  // The stage's picture after a cleared round, from the package given.
+  virtual bool SubBGLoadFromPNG(int channel, const std::string& entryName, const CPackFile* pack) = 0;
+  // The scene behind the action game's intro.
+  virtual void DrawScene() = 0;
   virtual void ResetTileAlpha() = 0;
   virtual CTokenReader& ScriptReader() = 0;
   virtual void SetScriptState(int state) = 0;

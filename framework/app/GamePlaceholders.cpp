@@ -17,8 +17,9 @@ FrameRequest CADVPlaceholder::Update(int) {
   return alt && g_Input.IsKeyDown(kKeyReturn) ? kFrameSwitchWindowMode : kFrameNothing;
 }
 
-bool CADVPlaceholder::SubBGLoadFromPNG(int channel, const std::string& entryName) {
+bool CADVPlaceholder::SubBGLoadFromPNG(int channel, const std::string& entryName, const CPackFile* pack) {
   backgroundChannel = channel;
   background = entryName;
+  backgroundPack = pack;
   return true;
 }

@@ -35,7 +35,8 @@ class CADVPlaceholder final : public CADVBase {
   void OnLostDevice() override { ++lostDevice; }
   void OnResetDevice() override { ++resetDevice; }
   void SetFullInstall(bool full) override { fullInstall = full; }
-  bool SubBGLoadFromPNG(int channel, const std::string& entryName) override;
+  bool SubBGLoadFromPNG(int channel, const std::string& entryName, const CPackFile* pack) override;
+  void DrawScene() override { ++sceneDraws; }
   void ResetTileAlpha() override { ++tileAlphaResets; }
   CTokenReader& ScriptReader() override { return *reader_; }
   void SetScriptState(int state) override { scriptState = state; }
@@ -48,6 +49,8 @@ class CADVPlaceholder final : public CADVBase {
   bool fullInstall = false;
   int backgroundChannel = -1;
   std::string background;
+  const CPackFile* backgroundPack = nullptr;
+  int sceneDraws = 0;
   int tileAlphaResets = 0;
   int scriptState = -1;
   bool areaScope = true;

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "adv/AdvState.h"
+#include "adv/layers/BackgroundLayers.h"
+#include "adv/scene/SceneRecord.h"
 #include "adv/script/CommandFamilies.h"
 #include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
@@ -29,6 +31,7 @@ class QuietHost : public CScriptHost {
   void OMOIDEMODE_Init() override {}
   int FindCG(const std::string& name) override { return static_cast<int>(name.size() % 3) - 1; }
   bool IsCGSeen(int index) override { return index == 0; }
+  void SetCGSeen(int) override {}
   void StartActionGame(const std::string&) override {}
   void SetFrameMode(FrameMode) override {}
   void SetTitleState(int32_t) override {}
@@ -68,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::array<int32_t, kAffectionVariableCount> affection{};
   QuietHost host;
   CScriptInterpreter interpreter(state, reader, ScriptVariables{locals, affection}, host);
-  AddCommandFamilies(interpreter.Commands());
+  SceneRecord record;
+  CBackgroundLayers background(state, record.bgRaster, record.chrRaster);
+  AddCommandFamilies(interpreter.Commands(), CommandParts{{background, record}});
   for (int i = 0; i < kStepsPerInput; ++i) interpreter.Script_Exec();
   g_LogQueue = CLogQueue{};
   return 0;

@@ -82,7 +82,8 @@ TEST_F(TitleTest, StateOverride99GoesStraightToScriptPlay) {
   EXPECT_EQ(adv_.State().TitleState, 99);
 }
 
-// Scenario 4 is the script special05; its story offers the save items.
+// Scenario 4 is the script special05; its story offers the save items and leaves the rollback
+// switch as it was.
 TEST_F(TitleTest, StateOverride23FadesIntoTheSpecialScenario) {
   setenv("VELUNE_TITLE_STATE", "23,4", 1);
   Start("");
@@ -90,6 +91,7 @@ TEST_F(TitleTest, StateOverride23FadesIntoTheSpecialScenario) {
   AdvState& state = adv_.State();
   EXPECT_EQ(state.TitleState, static_cast<int32_t>(TitleStep::SpecialScenario));
   EXPECT_EQ(adv_.Title().SpecialScenarioNo(), 4);
+  state.RollbackEnabled = false;
   for (int f = 0; f < 40 && state.Mode == FrameMode::Title; ++f) {
     Poll();
     adv_.Title_Flip();

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "adv/AdvState.h"
+#include "adv/layers/BackgroundLayers.h"
+#include "adv/scene/SceneRecord.h"
 #include "adv/script/CommandFamilies.h"
 #include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
@@ -37,6 +39,7 @@ class FakeScriptHost : public CScriptHost {
     return found == registry.end() ? -1 : found->second;
   }
   bool IsCGSeen(int index) override { return seen.count(index) != 0; }
+  void SetCGSeen(int index) override { calls.push_back("SetCGSeen " + std::to_string(index)); }
   void StartActionGame(const std::string& stage) override { calls.push_back("StartActionGame " + stage); }
   void SetFrameMode(FrameMode mode) override {
     calls.push_back("SetFrameMode " + std::to_string(static_cast<int>(mode)));
@@ -77,7 +80,7 @@ class ScriptRun {
     g_SystemPack.Open(platform::FromHostPath((dir_.path() / "system.pkd").string()));
     g_Settings = SystemSettings{};
     g_LogQueue = CLogQueue{};
-    AddCommandFamilies(interpreter.Commands());
+    AddCommandFamilies(interpreter.Commands(), CommandParts{{background, record}});
     reader.Load("SCP\\main.scp");
   }
   ~ScriptRun() {
@@ -116,6 +119,8 @@ class ScriptRun {
   std::array<int32_t, kLocalVariableCount> locals{};
   std::array<int32_t, kAffectionVariableCount> affection{};
   FakeScriptHost host;
+  SceneRecord record;
+  CBackgroundLayers background{state, record.bgRaster, record.chrRaster};
   CScriptInterpreter interpreter{state, reader, ScriptVariables{locals, affection}, host};
 
  private:

@@ -72,6 +72,7 @@ TEST_F(GameAppTest, EndOfTheActionGameContinuesWithTheNamedScript) {
   g_App.EndActionGame("pic", "");
   EXPECT_EQ(engine.background, "STAGEDATA\\BG\\pic.png");
   EXPECT_EQ(engine.backgroundChannel, 0);
+  EXPECT_EQ(engine.backgroundPack, &g_SystemPack);
   EXPECT_EQ(engine.tileAlphaResets, resets + 1);
   EXPECT_EQ(engine.scriptState, 0);
   EXPECT_FALSE(engine.areaScope);

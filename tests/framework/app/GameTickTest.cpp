@@ -145,7 +145,8 @@ class RecordingEngine final : public CADVBase {
   void OnLostDevice() override {}
   void OnResetDevice() override {}
   void SetFullInstall(bool) override {}
-  bool SubBGLoadFromPNG(int, const std::string&) override { return true; }
+  bool SubBGLoadFromPNG(int, const std::string&, const CPackFile*) override { return true; }
+  void DrawScene() override {}
   void ResetTileAlpha() override {}
   CTokenReader& ScriptReader() override { return reader_; }
   void SetScriptState(int) override {}
