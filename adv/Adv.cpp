@@ -50,7 +50,8 @@ bool CADV::Init() {
   LoadReadText();
   state_.Ready = true;
   g_SpriteDepth = kEngineSpriteDepth;
-  // The opening (PlayOpening) and the galleries' lists (LoadExtraModeConfig with "CGLIST.TXT").
+  // The opening (PlayOpening).
+  LoadExtraModeConfig("CGLIST.TXT");
   return true;
 }
 
