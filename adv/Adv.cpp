@@ -61,7 +61,7 @@ bool CADV::Init() {
   state_.Ready = true;
   g_SpriteDepth = kEngineSpriteDepth;
   PlayOpening();
-  // The galleries' lists (LoadExtraModeConfig with "CGLIST.TXT").
+  LoadExtraModeConfig("CGLIST.TXT");
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "adv/AdvInterface.h"
 #include "adv/AdvState.h"
+#include "adv/galleries/GalleryConfig.h"
 #include "adv/layers/BackgroundLayers.h"
 #include "adv/layers/CharacterLayers.h"
 #include "adv/layers/MovieQuad.h"
@@ -161,12 +162,12 @@ class CADV final : public CADVBase, public CScriptHost {
   // What the interpreter asks of the engine.
   void MarkReadText(const std::string& scriptName, int line) override { readText_.Mark(scriptName, line); }
   void ReturnToTitle() override { title_.ReturnToTitle(); }
-  // The galleries and their CG registry (their issue): nothing is registered or seen yet.
+  // The galleries' screens (their issue): entering one is not built yet.
   void CGMODE_Enter() override {}
   void OMOIDEMODE_Init() override {}
-  int FindCG(const std::string&) override { return -1; }
-  bool IsCGSeen(int) override { return false; }
-  void SetCGSeen(int) override {}
+  int FindCG(const std::string& name) override { return galleries_.FindCG(name); }
+  bool IsCGSeen(int index) override { return galleries_.IsCGSeen(index, g_UnlockData); }
+  void SetCGSeen(int index) override { galleries_.MarkPictureSeen(index, g_UnlockData); }
   void StartActionGame(const std::string& stage) override;
   void SetFrameMode(FrameMode mode) override { state_.Mode = mode; }
   void SetTitleState(int32_t titleState) override { state_.TitleState = titleState; }
@@ -179,6 +180,12 @@ class CADV final : public CADVBase, public CScriptHost {
   void Backlog_Snapshot() override {}
   void Backlog_Push(int, const std::string&) override {}
 
+  // The galleries' lists, and the CG registry through which the scripts unlock and test pictures.
+  bool LoadExtraModeConfig(const std::string& ignored) { return galleries_.LoadExtraModeConfig(ignored); }
+  // A shown background file unlocks its picture; a loaded movie its row of the movie list.
+  void MarkBackgroundSeen(const std::string& file) { galleries_.MarkBackgroundSeen(file, g_UnlockData); }
+  void MarkMovieSeen(const std::string& file) { galleries_.MarkMovieSeen(file, g_UnlockData); }
+
  private:
   void RunLogic();
   void RunDrawing();
@@ -187,6 +194,7 @@ class CADV final : public CADVBase, public CScriptHost {
   void LeaveUnbuiltMode(FrameMode to);
 
   AdvState state_;
+  CGalleryConfig galleries_{state_.CgTotal};
   platform::Device* device_ = nullptr;
   CImage32 scratch_;  // each picture the engine loads passes through it
   CDIB canvas_;

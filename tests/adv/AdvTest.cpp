@@ -80,7 +80,8 @@ class AdvTest : public testing::Test {
                    BuildPackage({{"SYSTEM\\systex1.png", SystemPicture(1)},
                                  {"SYSTEM\\systex2.png", SystemPicture(2)},
                                  {"SYSTEM\\systex3.png", SystemPicture(3)},
-                                 {"SYSTEM\\dialog_base1.png", SystemPicture(4)}}));
+                                 {"SYSTEM\\dialog_base1.png", SystemPicture(4)},
+                                 {"CONFIG\\CGMODE.TXT", "ev01,ev02\r\nev03\r\n"}}));
     ASSERT_TRUE(g_SystemPack.Open("system.pkd"));
     ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
     platform::ResetWindowsForTest();
@@ -175,9 +176,12 @@ TEST_F(AdvTest, FrameModesRunAcrossADeviceLossAndAWindowModeSwitch) {
   EXPECT_TRUE(FontsAndLineHeld());  // made with the device, before the engine's start
   EXPECT_EQ(adv_.Update(16), -1);
   EXPECT_EQ(state.Mode, FrameMode::None);
+  EXPECT_EQ(state.CgTotal, 30);
 
   ASSERT_TRUE(g_App.Start());
   EXPECT_EQ(state.Mode, FrameMode::Opening);
+  EXPECT_EQ(state.CgTotal, 3);  // the gallery list read by the start
+  EXPECT_EQ(adv_.FindCG("EV02"), 1);
   EXPECT_TRUE(state.Ready);
   EXPECT_EQ(g_SpriteDepth, 0.9f);
   EXPECT_TRUE(state.WindowClosedByScript);
