@@ -1,6 +1,7 @@
 #include "adv/Adv.h"
 
 #include "adv/ScriptStates.h"
+#include "adv/scene/UnlockData.h"
 #include "adv/script/CommandFamilies.h"
 #include "framework/Sprite.h"
 #include "framework/app/SoundChannels.h"
@@ -22,7 +23,7 @@ bool IsAltEnterHeld() {
 
 CADV::CADV() {
   canvas_.CreateCanvas(kAdvCanvasWidth, kAdvCanvasHeight);
-  AddCommandFamilies(script_.Commands());
+  AddCommandFamilies(script_.Commands(), CommandParts{choices_.CommandParts(scene_, g_UnlockData)});
 }
 
 CADV::~CADV() { canvas_.Release(); }
@@ -38,12 +39,12 @@ bool CADV::Init() {
   InitSystemAtlas();
   // The save/load screen (InitSaveLoadScreen, which also sets the scene record's version).
   InitButtonSprites();
-  // The choices (InitChoices) come here.
+  InitChoices();
   title_.Init();
   Title_Init();
-  // The options screen (InitConfigScreen) sets up the frames' pieces with its own; then the
-  // unlock flags (LoadUnlockData).
+  // The options screen (InitConfigScreen) sets up the frames' pieces with its own.
   frames_.Init(ui_);
+  LoadUnlockData();
   textBox_.Advance(-1);
   textBox_.SetAlpha(255);
   state_.WindowClosedByScript = true;
@@ -207,8 +208,8 @@ void CADV::OpenHistory() {
 
 void CADV::StartActionGame(const std::string& stage) { g_App.StartActionGame(stage); }
 
-// What of the live scene exists yet; the layers, the characters, the clickable areas and the
-// script sounds (their issues) add theirs here.
+// What of the live scene exists yet; the layers, the characters and the script sounds (their
+// issues) add theirs here.
 void CADV::UpdateSceneRecord() {
   SetFixedText(scene_.scriptName, scriptReader_.GetFileName());
   scene_.speakers = speakers_;
@@ -216,8 +217,29 @@ void CADV::UpdateSceneRecord() {
   scene_.tokenIndex = scriptReader_.GetPos() - 1;
   SetFixedText(scene_.bgmName, g_Bgm.GetName());
   scene_.bgmPlaying = g_Bgm.IsPlaying() ? 1 : 0;
+  choices_.areas.Store(scene_);
+  scene_.rollback = state_.Rollback ? 1 : 0;
 }
 
 void CADV::StoreSpeakers() { scene_.speakers = speakers_; }
 
 void CADV::SetSaveComment(const std::string& comment) { SetFixedText(scene_.comment, comment); }
+
+void CADV::InitChoices() {
+  choices_.entries.Init(textBox_.GetSpecialGlyphs());
+  choices_.timedChoice.Init(ui_.systemTextures[1]);
+}
+
+bool CADV::LoadUnlockData() { return LoadUnlockFile(g_UnlockData); }
+
+bool CADV::IsChoiceDecide(bool clickCounts) const {
+  return IsDecideInput(DecideKind::Decide, clickCounts ? nullptr : &kButtonOnly);
+}
+
+// The layers' coloured rectangle is drawn here.
+void CADV::DrawColorRect(float, float, float, float, uint32_t, int) {}
+
+void CADV::DrawTimedChoiceTile(int column, int row, float x, float y) {
+  constexpr float kTile = 16;
+  title_.BattleSelectTile(column * kBattleSelectRows + row).Draw(device_, x, y, kTile, kTile);
+}

@@ -115,6 +115,9 @@ struct AdvState {
   bool BgScrollActive = false;
   bool BgScrollSync = false;
 
+  // Rollback: the history's jump back allowed; every text page copies it into the scene record.
+  bool Rollback = false;
+
   // History: pages written since the story started; more than one opens the history.
   int32_t BacklogCount = 0;
 };

@@ -6,12 +6,16 @@
 #include <string>
 
 #include "adv/AdvState.h"
+#include "adv/play/ChoiceScreens.h"
+#include "adv/scene/SceneRecord.h"
+#include "adv/scene/UnlockData.h"
 #include "adv/script/CommandFamilies.h"
 #include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
 #include "framework/Log.h"
 #include "framework/TextBox.h"
 #include "framework/TokenReader.h"
+#include "tests/support/QuietChoiceHost.h"
 
 namespace {
 
@@ -83,7 +87,11 @@ void BM_Interpret(benchmark::State& state) {
   std::array<int32_t, kAffectionVariableCount> affection{};
   QuietHost host;
   CScriptInterpreter interpreter(adv, reader, ScriptVariables{locals, affection}, host);
-  AddCommandFamilies(interpreter.Commands());
+  QuietChoiceHost choiceHost;
+  SceneRecord record;
+  UnlockData unlock;
+  ChoiceScreens choices(adv, reader, choiceHost, locals[kLocalVariableCount - 1]);
+  AddCommandFamilies(interpreter.Commands(), CommandParts{choices.CommandParts(record, unlock)});
   for (auto _ : state) {
     reader.SetPos(0);
     while (reader.GetPos() <= reader.m_TokenCount) interpreter.Script_Exec();

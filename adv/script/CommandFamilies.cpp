@@ -6,10 +6,10 @@
 #include "adv/script/FlowCommands.h"
 #include "adv/script/TextCommands.h"
 
-void AddCommandFamilies(CCommandTable& table) {
+void AddCommandFamilies(CCommandTable& table, const CommandParts& parts) {
   AddTextCommands(table);
   AddBackgroundCommands(table);
   AddCharacterCommands(table);
   AddEffectCommands(table);
-  AddFlowCommands(table);
+  AddFlowCommands(table, parts.flow);
 }

@@ -1,5 +1,11 @@
 #pragma once
 // Every command family's rows, added to the interpreter's table when the engine is put together.
 #include "adv/script/CommandTable.h"
+#include "adv/script/FlowCommands.h"
 
-void AddCommandFamilies(CCommandTable& table);
+// The engine's parts that the families' commands work on.
+struct CommandParts {
+  FlowCommandParts flow;
+};
+
+void AddCommandFamilies(CCommandTable& table, const CommandParts& parts);

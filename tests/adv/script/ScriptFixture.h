@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "adv/AdvState.h"
+#include "adv/play/ChoiceScreens.h"
+#include "adv/scene/SceneRecord.h"
+#include "adv/scene/UnlockData.h"
 #include "adv/script/CommandFamilies.h"
 #include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
@@ -22,6 +25,7 @@
 #include "platform/sys/Path.h"
 #include "platform/text/Text.h"
 #include "support/PackBuilder.h"
+#include "support/QuietChoiceHost.h"
 #include "support/TempDir.h"
 
 class FakeScriptHost : public CScriptHost {
@@ -77,7 +81,7 @@ class ScriptRun {
     g_SystemPack.Open(platform::FromHostPath((dir_.path() / "system.pkd").string()));
     g_Settings = SystemSettings{};
     g_LogQueue = CLogQueue{};
-    AddCommandFamilies(interpreter.Commands());
+    AddCommandFamilies(interpreter.Commands(), CommandParts{choices.CommandParts(record, unlock)});
     reader.Load("SCP\\main.scp");
   }
   ~ScriptRun() {
@@ -117,6 +121,10 @@ class ScriptRun {
   std::array<int32_t, kAffectionVariableCount> affection{};
   FakeScriptHost host;
   CScriptInterpreter interpreter{state, reader, ScriptVariables{locals, affection}, host};
+  QuietChoiceHost choiceHost;
+  SceneRecord record;
+  UnlockData unlock;
+  ChoiceScreens choices{state, reader, choiceHost, locals[kLocalVariableCount - 1]};
 
  private:
   std::string saved_;
