@@ -4,6 +4,7 @@
 #include "adv/layers/ColorRect.h"
 #include "adv/layers/LayerTexts.h"
 #include "adv/layers/Shake.h"
+#include "adv/scene/UnlockData.h"
 #include "adv/script/CommandFamilies.h"
 #include "adv/script/ScriptMessage.h"
 #include "framework/Log.h"
@@ -27,7 +28,8 @@ bool IsAltEnterHeld() {
 
 CADV::CADV() {
   canvas_.CreateCanvas(kAdvCanvasWidth, kAdvCanvasHeight);
-  AddCommandFamilies(script_.Commands(), CommandParts{{background_, scene_}});
+  AddCommandFamilies(script_.Commands(),
+                     CommandParts{{background_, scene_}, choices_.CommandParts(scene_, g_UnlockData)});
 }
 
 CADV::~CADV() { canvas_.Release(); }
@@ -44,12 +46,12 @@ bool CADV::Init() {
   InitSystemAtlas();
   // The save/load screen (InitSaveLoadScreen, which also sets the scene record's version).
   InitButtonSprites();
-  // The choices (InitChoices) come here.
+  InitChoices();
   title_.Init();
   Title_Init();
-  // The options screen (InitConfigScreen) sets up the frames' pieces with its own; then the
-  // unlock flags (LoadUnlockData).
+  // The options screen (InitConfigScreen) sets up the frames' pieces with its own.
   frames_.Init(ui_);
+  LoadUnlockData();
   textBox_.Advance(-1);
   textBox_.SetAlpha(255);
   state_.WindowClosedByScript = true;
@@ -263,8 +265,8 @@ void CADV::OpenHistory() {
 
 void CADV::StartActionGame(const std::string& stage) { g_App.StartActionGame(stage); }
 
-// What of the live scene exists yet; the layers, the characters, the clickable areas and the
-// script sounds (their issues) add theirs here.
+// What of the live scene exists yet; the layers, the characters and the script sounds (their
+// issues) add theirs here.
 void CADV::UpdateSceneRecord() {
   SetFixedText(scene_.scriptName, scriptReader_.GetFileName());
   scene_.speakers = speakers_;
@@ -272,8 +274,26 @@ void CADV::UpdateSceneRecord() {
   scene_.tokenIndex = scriptReader_.GetPos() - 1;
   SetFixedText(scene_.bgmName, g_Bgm.GetName());
   scene_.bgmPlaying = g_Bgm.IsPlaying() ? 1 : 0;
+  choices_.areas.Store(scene_);
+  scene_.rollback = state_.Rollback ? 1 : 0;
 }
 
 void CADV::StoreSpeakers() { scene_.speakers = speakers_; }
 
 void CADV::SetSaveComment(const std::string& comment) { SetFixedText(scene_.comment, comment); }
+
+void CADV::InitChoices() {
+  choices_.entries.Init(textBox_.GetSpecialGlyphs());
+  choices_.timedChoice.Init(ui_.systemTextures[1]);
+}
+
+bool CADV::LoadUnlockData() { return LoadUnlockFile(g_UnlockData); }
+
+bool CADV::IsChoiceDecide(bool clickCounts) const {
+  return IsDecideInput(DecideKind::Decide, clickCounts ? nullptr : &kButtonOnly);
+}
+
+void CADV::DrawTimedChoiceTile(int column, int row, float x, float y) {
+  constexpr float kTile = 16;
+  title_.BattleSelectTile(column * kBattleSelectRows + row).Draw(device_, x, y, kTile, kTile);
+}

@@ -12,6 +12,7 @@
 #include "adv/layers/BackgroundLayers.h"
 #include "adv/layers/CharacterLayers.h"
 #include "adv/layers/MovieQuad.h"
+#include "adv/play/ChoiceScreens.h"
 #include "adv/play/ReadText.h"
 #include "adv/play/ScreenTransition.h"
 #include "adv/play/ScriptPlay.h"
@@ -43,7 +44,7 @@ enum class DecideKind : int32_t { InDialog = -1, Decide = 0, Cancel = 1 };
 constexpr platform::Rect kAnyClickOnly{0, 0, -1, -1};
 constexpr platform::Rect kButtonOnly{-1, -1, 0, 0};
 
-class CADV final : public CADVBase, public CScriptHost {
+class CADV final : public CADVBase, public CScriptHost, public CChoiceHost {
  public:
   CADV();
   ~CADV() override;
@@ -70,7 +71,23 @@ class CADV final : public CADVBase, public CScriptHost {
   void DrawScene() override;
   CTokenReader& ScriptReader() override { return scriptReader_; }
   void SetScriptState(int state) override { state_.ScriptState = state; }
-  void SetAreaScope(bool on) override { areaScope_ = on; }
+  void SetAreaScope(bool on) override { state_.ClickableScopeActive = on; }
+
+  // The choice captions, the box origin and the timed choice's segments; once, at start.
+  void InitChoices();
+  // The choice screens, one frame each while script play waits in their state.
+  void Choice_Proc() { choices_.menu.Frame(); }
+  void TimedChoice_Proc() { choices_.timedChoice.Frame(); }
+  void Clickable_Proc() { choices_.areas.Frame(); }
+  int HitMapRegion(int x, int y) const { return choices_.areas.HitMapRegion(x, y); }
+  bool LoadUnlockData();
+
+  // The choice screens' host.
+  bool IsChoiceDecide(bool clickCounts) const override;
+  void DrawColorRect(float x, float y, float width, float height, uint32_t rgb, int alpha) override;
+  void DrawTimedChoiceTile(int column, int row, float x, float y) override;
+  void StopShowingMovie() override { state_.MoviePlaying = false; }
+  CLine& Line() override { return ui_.line; }
 
   // The layers' resources, once at start.
   void InitLayers();
@@ -87,7 +104,6 @@ class CADV final : public CADVBase, public CScriptHost {
   void UpdateRasterClocks();
   // The movie's frame over the screen; ends the movie at its end or on a cancel.
   void DrawMovie();
-  void DrawColorRect(float x, float y, float width, float height, uint32_t rgb, int alpha);
 
   void CreateFonts();
   void ReleaseDeviceResources();
@@ -113,7 +129,7 @@ class CADV final : public CADVBase, public CScriptHost {
   void DrawFrameAlpha(float x, float y, float w, float h, uint32_t colour, int alpha) {
     frames_.DrawFrameAlpha(device_, x, y, w, h, colour, alpha);
   }
-  void DrawFrame2(float x, float y, float w, float h, uint32_t colour, uint32_t border) {
+  void DrawFrame2(float x, float y, float w, float h, uint32_t colour, uint32_t border) override {
     frames_.DrawFrame2(device_, x, y, w, h, colour, border);
   }
   void DrawTiledFrame(float x, float y, float columns, float rows) { frames_.DrawTiledFrame(device_, x, y, columns, rows); }
@@ -135,10 +151,11 @@ class CADV final : public CADVBase, public CScriptHost {
   CConfirmDialog& Confirm() { return confirm_; }
   CBackgroundLayers& Background() { return background_; }
   CCharacterLayers& Characters() { return characters_; }
-  platform::Device* Device() const { return device_; }
+  platform::Device* Device() const override { return device_; }
   bool IsFullInstall() const { return fullInstall_; }
   CScriptInterpreter& Script() { return script_; }
   SceneRecord& Scene() { return scene_; }
+  ChoiceScreens& Choices() { return choices_; }
 
   // Script play.
   void Script_Proc() { play_.Script_Proc(); }
@@ -214,8 +231,11 @@ class CADV final : public CADVBase, public CScriptHost {
   SpeakerTable speakers_{};
   CReadText readText_;
 
-  // Choices (choices issue): the clickable areas answer the script only while in scope.
-  bool areaScope_ = true;
+  // Choices: the menu, the timed choice and the clickable areas, over the script's reader; the
+  // timed choice's values are held against $[99].
+  ChoiceScreens choices_{state_, scriptReader_, *this, scene_.vars[kLocalVariableCount - 1]};
+
+  // Scene: the save-slot list (its issue) is held here.
 
   // Layers: the background and its effects, the character layers (drawn by the character
   // slots' issue), the movie that covers the screen.

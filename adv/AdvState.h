@@ -120,6 +120,9 @@ struct AdvState {
   int32_t ShakeX = 0;
   int32_t ShakeY = 0;
 
+  // Rollback: the history's jump back allowed; every text page copies it into the scene record.
+  bool Rollback = false;
+
   // History: pages written since the story started; more than one opens the history.
   int32_t BacklogCount = 0;
 };

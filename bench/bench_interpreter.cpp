@@ -7,13 +7,16 @@
 
 #include "adv/AdvState.h"
 #include "adv/layers/BackgroundLayers.h"
+#include "adv/play/ChoiceScreens.h"
 #include "adv/scene/SceneRecord.h"
+#include "adv/scene/UnlockData.h"
 #include "adv/script/CommandFamilies.h"
 #include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
 #include "framework/Log.h"
 #include "framework/TextBox.h"
 #include "framework/TokenReader.h"
+#include "tests/support/QuietChoiceHost.h"
 
 namespace {
 
@@ -87,8 +90,11 @@ void BM_Interpret(benchmark::State& state) {
   QuietHost host;
   CScriptInterpreter interpreter(adv, reader, ScriptVariables{locals, affection}, host);
   SceneRecord record;
+  UnlockData unlock;
   CBackgroundLayers background(adv, record.bgRaster, record.chrRaster);
-  AddCommandFamilies(interpreter.Commands(), CommandParts{{background, record}});
+  QuietChoiceHost choiceHost;
+  ChoiceScreens choices(adv, reader, choiceHost, locals[kLocalVariableCount - 1]);
+  AddCommandFamilies(interpreter.Commands(), CommandParts{{background, record}, choices.CommandParts(record, unlock)});
   for (auto _ : state) {
     reader.SetPos(0);
     while (reader.GetPos() <= reader.m_TokenCount) interpreter.Script_Exec();

@@ -251,10 +251,19 @@ void CScriptPlay::Script_Flip() {
       DrawShakeBars();
       if (!s.EffectBusy) s.ScriptState = ScriptStates::Interpreter;
       break;
-    case ScriptStates::Choice:  // the choice screen (its issue) runs between the characters and the buttons
-    case ScriptStates::Clickable:  // the clickable areas (their issue) run after the buttons
+    case ScriptStates::Choice:
+      DrawScene(true);
+      engine_.Choice_Proc();
+      SystemButton_Proc();
+      break;
+    case ScriptStates::Clickable:
+      DrawScene(true);
+      SystemButton_Proc();
+      engine_.Clickable_Proc();
+      break;
     case ScriptStates::TimedChoice:
       DrawScene(true);
+      engine_.TimedChoice_Proc();
       SystemButton_Proc();
       break;
     case ScriptStates::HideWindow:
@@ -276,9 +285,10 @@ void CScriptPlay::Script_Flip() {
 }
 
 // Each fade draws the scene, the characters and the buttons around its step in the order of its
-// state; a fade started from a choice (its issue) lets the choice run after the buttons.
+// state; a fade started from a choice lets the choice run after the buttons.
 void CScriptPlay::DrawWindowFades() {
   AdvState& s = engine_.State();
+  const int32_t fading = s.ScriptState;
   CTEXTBOX& box = engine_.TextBox();
   const float dt = static_cast<float>(s.FrameTime);
   auto closeWindow = [&] {
@@ -347,6 +357,9 @@ void CScriptPlay::DrawWindowFades() {
     default:
       break;
   }
+  const bool choiceFade = fading == ScriptStates::HideWindow || fading == ScriptStates::ShowWindow ||
+                          fading == ScriptStates::SlowHideWindow || fading == ScriptStates::SlowShowWindow;
+  if (choiceFade && s.WindowFadeReturn == ScriptStates::Choice) engine_.Choice_Proc();
 }
 
 void CScriptPlay::DrawEndingFade() {

@@ -11,5 +11,5 @@ void AddCommandFamilies(CCommandTable& table, const CommandParts& parts) {
   AddBackgroundCommands(table, parts.background);
   AddCharacterCommands(table);
   AddEffectCommands(table);
-  AddFlowCommands(table);
+  AddFlowCommands(table, parts.flow);
 }

@@ -2,10 +2,12 @@
 // Every command family's rows, added to the interpreter's table when the engine is put together.
 #include "adv/script/BackgroundCommands.h"
 #include "adv/script/CommandTable.h"
+#include "adv/script/FlowCommands.h"
 
 // The engine's parts that the families' commands work on.
 struct CommandParts {
   BackgroundCommandParts background;
+  FlowCommandParts flow;
 };
 
 void AddCommandFamilies(CCommandTable& table, const CommandParts& parts);

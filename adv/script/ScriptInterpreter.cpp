@@ -4,6 +4,7 @@
 
 #include "adv/script/ScriptMessage.h"
 #include "adv/script/ScriptTexts.h"
+#include "adv/script/SeekToken.h"
 #include "framework/Log.h"
 #include "framework/TokenReader.h"
 #include "framework/app/GameApp.h"
@@ -300,16 +301,7 @@ void CScriptInterpreter::Store(const Variable& variable, int32_t value) {
   }
 }
 
-bool CScriptInterpreter::SeekToken(const std::string& token) {
-  const int count = reader_.m_TokenCount;
-  for (int i = 0; i < count; ++i) {
-    const std::string read = reader_.NextToken();
-    if (read.empty()) continue;
-    if (read == "EOF") return false;
-    if (read == token) return true;
-  }
-  return true;
-}
+bool CScriptInterpreter::SeekToken(const std::string& token) { return ::SeekToken(reader_, token); }
 
 void CScriptInterpreter::LogScript(int level, const std::string& message) {
   LogAt(level, message, reader_.GetFileName(), reader_.m_CurrentLine);

@@ -119,6 +119,10 @@ void BeginInputFrame();
 // position is in the picture's coordinates whatever the display's size.
 Point GetCursorPos();
 Point ScreenToClient(const Window* window, Point point);
+Point ClientToScreen(const Window* window, Point point);
+// Moves the pointer to a point in screen coordinates (the picture's in full screen), as the user
+// would: the mouse device then reads the movement.
+void SetCursorPos(Point point);
 void SetCursor(Cursor cursor);
 // Display counter as in Win32: the cursor shows while it is 0 or more. Answers the new count.
 int ShowCursor(bool show);

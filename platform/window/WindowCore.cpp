@@ -311,6 +311,18 @@ Point ScreenToClient(const Window* window, Point point) {
   return {point.x - window->x, point.y - window->y};
 }
 
+Point ClientToScreen(const Window* window, Point point) {
+  if (window == nullptr || window->fullscreen) return point;
+  return {point.x + window->x, point.y + window->y};
+}
+
+void SetCursorPos(Point point) {
+  Window* main = MainWindow();
+  const Point client = ScreenToClient(main, point);
+  feed::MoveMouseTo(client.x, client.y);
+  if (main != nullptr) CurrentBackend().WarpPointer(*main, client);
+}
+
 void SetCursor(Cursor cursor) {
   Q().cursor = cursor;
   CurrentBackend().ApplyCursor(cursor, Q().cursorCount >= 0);

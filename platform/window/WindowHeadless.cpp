@@ -20,6 +20,7 @@ class HeadlessBackend final : public Backend {
   void WaitForEvents() override { BeginInputFrame(); }
   Rect WorkArea() override { return {0, 0, 1920, 1040}; }
   void ApplyCursor(Cursor, bool) override {}
+  void WarpPointer(Window&, Point) override {}
   int ShowBox(Window*, const std::string& text, const std::string& caption, uint32_t type) override {
     return AnswerBoxUnseen(text, caption, type);
   }

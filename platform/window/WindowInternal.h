@@ -65,6 +65,8 @@ class Backend {
   virtual void WaitForEvents() = 0;
   virtual Rect WorkArea() = 0;
   virtual void ApplyCursor(Cursor cursor, bool visible) = 0;
+  // The system pointer to a point of the window's client area.
+  virtual void WarpPointer(Window& window, Point client) = 0;
   // A box on screen; the answer is a button id. ownerOnScreen tells whether to draw it in the
   // owner with a modal loop.
   virtual int ShowBox(Window* owner, const std::string& text, const std::string& caption, uint32_t type) = 0;

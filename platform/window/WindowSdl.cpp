@@ -221,6 +221,13 @@ class SdlBackend final : public Backend {
     SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
   }
 
+  // In full screen the picture is scaled into the display: the pointer stays where the user left it.
+  void WarpPointer(Window& window, Point client) override {
+    SdlWindow* n = Native(window);
+    if (n == nullptr || n->window == nullptr || window.fullscreen) return;
+    SDL_WarpMouseInWindow(n->window, client.x, client.y);
+  }
+
   int ShowBox(Window* owner, const std::string& text, const std::string& caption, uint32_t type) override {
     if (owner != nullptr && owner->visible && Native(*owner) != nullptr) {
       return RunWindowBox(*owner, text, caption, type,

@@ -9,13 +9,16 @@
 
 #include "adv/AdvState.h"
 #include "adv/layers/BackgroundLayers.h"
+#include "adv/play/ChoiceScreens.h"
 #include "adv/scene/SceneRecord.h"
+#include "adv/scene/UnlockData.h"
 #include "adv/script/CommandFamilies.h"
 #include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
 #include "framework/Log.h"
 #include "framework/TextBox.h"
 #include "framework/TokenReader.h"
+#include "tests/support/QuietChoiceHost.h"
 #include "platform/sys/Path.h"
 
 namespace {
@@ -71,9 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::array<int32_t, kAffectionVariableCount> affection{};
   QuietHost host;
   CScriptInterpreter interpreter(state, reader, ScriptVariables{locals, affection}, host);
-  SceneRecord record;
+  // Built once: the captions' glyph fonts are costly.
+  static QuietChoiceHost choiceHost;
+  static SceneRecord record;
+  static UnlockData unlock;
   CBackgroundLayers background(state, record.bgRaster, record.chrRaster);
-  AddCommandFamilies(interpreter.Commands(), CommandParts{{background, record}});
+  ChoiceScreens choices(state, reader, choiceHost, locals[kLocalVariableCount - 1]);
+  AddCommandFamilies(interpreter.Commands(), CommandParts{{background, record}, choices.CommandParts(record, unlock)});
   for (int i = 0; i < kStepsPerInput; ++i) interpreter.Script_Exec();
   g_LogQueue = CLogQueue{};
   return 0;

@@ -12,7 +12,9 @@
 
 #include "adv/AdvState.h"
 #include "adv/layers/BackgroundLayers.h"
+#include "adv/play/ChoiceScreens.h"
 #include "adv/scene/SceneRecord.h"
+#include "adv/scene/UnlockData.h"
 #include "adv/script/CommandFamilies.h"
 #include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
@@ -24,6 +26,7 @@
 #include "platform/sys/Path.h"
 #include "platform/text/Text.h"
 #include "support/PackBuilder.h"
+#include "support/QuietChoiceHost.h"
 #include "support/TempDir.h"
 
 class FakeScriptHost : public CScriptHost {
@@ -80,7 +83,7 @@ class ScriptRun {
     g_SystemPack.Open(platform::FromHostPath((dir_.path() / "system.pkd").string()));
     g_Settings = SystemSettings{};
     g_LogQueue = CLogQueue{};
-    AddCommandFamilies(interpreter.Commands(), CommandParts{{background, record}});
+    AddCommandFamilies(interpreter.Commands(), CommandParts{{background, record}, choices.CommandParts(record, unlock)});
     reader.Load("SCP\\main.scp");
   }
   ~ScriptRun() {
@@ -120,8 +123,11 @@ class ScriptRun {
   std::array<int32_t, kAffectionVariableCount> affection{};
   FakeScriptHost host;
   SceneRecord record;
+  UnlockData unlock;
   CBackgroundLayers background{state, record.bgRaster, record.chrRaster};
   CScriptInterpreter interpreter{state, reader, ScriptVariables{locals, affection}, host};
+  QuietChoiceHost choiceHost;
+  ChoiceScreens choices{state, reader, choiceHost, locals[kLocalVariableCount - 1]};
 
  private:
   std::string saved_;

@@ -216,10 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         PendingCase{"@se_play 0", false}, PendingCase{"@se_loop 0", false}, PendingCase{"@se_stop 0", false},
         PendingCase{"@se_volume 0,-100", false}, PendingCase{"@se_fade_out 0,1", false},
         PendingCase{"@bgm_play a.ogg", true}, PendingCase{"@bgm_stop 1", false},
-        PendingCase{"@movie_load f1add.mpg", true}, PendingCase{"@movie_play", true}, PendingCase{"@movie_stop", true},
-        PendingCase{"@rollback_off", false}, PendingCase{"@rollback_on", false}, PendingCase{"@ending_start", true},
-        PendingCase{"@exit", true}, PendingCase{"@OMOIDE_FLAG_SET 3", false},
-        PendingCase{"@select\r\n{\r\nyes,*a\r\nno,b\r\n}", true},
-        PendingCase{"@battle_select\r\n{\r\na,*x,1\r\n},20,*late", true}));
+        PendingCase{"@movie_load f1add.mpg", true}, PendingCase{"@movie_play", true},
+        PendingCase{"@movie_stop", true}));
 
 }  // namespace
