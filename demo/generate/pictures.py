@@ -209,8 +209,10 @@ def title_screen():
     cliff(c, [(480, 600), (540, 360), (620, 320), (800, 310), (800, 600)], (20, 20, 36, 255))
     lighthouse(c, 680, 322, 200, True)
     c.polygon([(700, 110), (0, 10), (0, 120)], (255, 236, 170, 26))
-    for x in range(300):  # a darker band behind the entries
-        c.fill(x, 210, x + 1, 490, (8, 10, 30, int(120 * (1 - x / 300))))
+    for y in range(190, 510):  # a darker band behind the entries, soft at every edge
+        edge = min(1.0, (y - 190) / 30, (509 - y) / 30)
+        for x in range(0, 300, 4):
+            c.fill(x, y, x + 4, y + 1, (8, 10, 30, int(130 * edge * (1 - x / 300))))
     draw_caption(c, "岬の鐘", 84, INK, left=48, top=56, shadow=SHADOW)
     draw_caption(c, "みさきのかね　―　velune demo", 20, (240, 220, 200, 255), left=54, top=160, shadow=SHADOW)
     return c

@@ -176,7 +176,9 @@ def write_ogg(path, samples):
     with tempfile.TemporaryDirectory() as work:
         source = os.path.join(work, "sound.wav")
         write_wav(source, samples)
-        subprocess.run(["oggenc", "-Q", "-q", "3", "-o", path, source], check=True)
+        # A serial number of its own keeps the file the same from build to build.
+        serial = str(zlib.crc32(os.path.basename(path).encode()) & 0x7FFFFFFF)
+        subprocess.run(["oggenc", "-Q", "-q", "3", "-s", serial, "-o", path, source], check=True)
 
 
 def write_all(root):
