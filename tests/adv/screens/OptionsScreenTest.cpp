@@ -113,6 +113,23 @@ class OptionsScreenTest : public ScreenTest {
   std::unique_ptr<platform::SoundDevice> sound_;
 };
 
+// A background of red x mod 256, green y mod 256, blue 0x55, every pixel transparent.
+std::string BackgroundPng() {
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 608; ++y)
+    for (int x = 0; x < 800; ++x) {
+      rgba.push_back(static_cast<uint8_t>(x));
+      rgba.push_back(static_cast<uint8_t>(y));
+      rgba.push_back(0x55);
+      rgba.push_back(0);
+    }
+  return velune_test::MakePng(800, 608, PNG_COLOR_TYPE_RGBA, 8, rgba);
+}
+
+uint32_t Blend(uint32_t src, uint32_t dst, int alpha, int shift) {
+  return (((src >> shift) & 0xFF) * static_cast<uint32_t>(alpha) + ((dst >> shift) & 0xFF) * (255u - alpha)) / 255u;
+}
+
 // Every box of every row but the window mode's: its byte of the block, and what shows at once.
 TEST_F(OptionsScreenTest, EveryBoxWritesItsByteAndTakesEffectAtOnce) {
   enum class Effect { Stored, Style, Music, Effects, Voices };
@@ -334,6 +351,44 @@ TEST_F(OptionsScreenTest, TheResetDialogRestoresTheDefaultsAtOnce) {
   const std::vector<uint32_t> p = Frame();
   EXPECT_EQ(At(p, BarOf(0, 1, 5).x, BarOf(0, 1, 5).y), kCurrentBar);
   EXPECT_EQ(At(p, BarOf(0, 1, 0).x, BarOf(0, 1, 0).y), kOtherBar);
+}
+
+// The background's tiles are opaque whatever the picture's alpha; the selected tab's pieces and
+// label; the separators over the tiles.
+TEST_F(OptionsScreenTest, DrawsTheBackgroundTabsAndSeparators) {
+  extraEntries_ = {{"CONFIG\\OPTION.png", BackgroundPng()}};
+  Enter("");
+  Step(kNowhere);
+  std::vector<uint32_t> p = Frame();
+  for (platform::Point at : {platform::Point{790, 10}, platform::Point{400, 590}, platform::Point{799, 599}})
+    EXPECT_EQ(At(p, at.x, at.y), static_cast<uint32_t>(at.x % 256) << 16 | static_cast<uint32_t>(at.y % 256) << 8 | 0x55u)
+        << at.x << ", " << at.y;
+  // The dialog atlas is picture 4: red 160, green the row, blue the column. Tab 0 selected: its
+  // top piece (96, 96)-(128, 128) at (720, 22), its label (0, 96)-(16, 192) at (728, 54); tab 1's
+  // middle piece (96, 32)-(128, 64) at (720, 182).
+  EXPECT_EQ(At(p, 725, 27), 160u << 16 | 101u << 8 | 101u);
+  EXPECT_EQ(At(p, 730, 60), 160u << 16 | 102u << 8 | 2u);
+  EXPECT_EQ(At(p, 725, 190), 160u << 16 | 40u << 8 | 101u);
+  const uint32_t separator = At(p, 100, 64 * 5 + 28);
+
+  Step(OnTab(1), true);
+  Step(kNowhere);
+  p = Frame();
+  EXPECT_EQ(At(p, 725, 27), 160u << 16 | 5u << 8 | 101u) << "tab 0's plain top piece";
+  EXPECT_EQ(At(p, 725, 190), 160u << 16 | 136u << 8 | 101u) << "tab 1's selected middle piece";
+  // Page 1 has four rows and no separator at row 5: what lies under page 0's.
+  const uint32_t under = At(p, 100, 64 * 5 + 28);
+  for (int shift : {16, 8, 0})
+    EXPECT_NEAR(static_cast<int>((separator >> shift) & 0xFF), static_cast<int>(Blend(0xFFB060, under, 128, shift)), 1)
+        << shift;
+}
+
+TEST_F(OptionsScreenTest, AMissingBackgroundIsBlack) {
+  Enter("");
+  Step(kNowhere);
+  const std::vector<uint32_t> p = Frame();
+  EXPECT_EQ(At(p, 790, 10), 0u);
+  EXPECT_EQ(At(p, 400, 590), 0u);
 }
 
 TEST_F(OptionsScreenTest, TheResetDialogsFrameAndQuestion) {
