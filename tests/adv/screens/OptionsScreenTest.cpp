@@ -275,6 +275,23 @@ TEST_F(OptionsScreenTest, LeavingWritesTheSettingsOnceAndReturns) {
   EXPECT_EQ(state.Mode, FrameMode::Title);
 }
 
+// The title's options entry enters the screen in the engine's frame; a right click goes back.
+TEST_F(OptionsScreenTest, TheTitleEntryEntersAndARightClickReturns) {
+  Start("2 mouse 100 410\n3 button left down\n4 button left up\n5 button right down\n6 button right up\n");
+  g_App.Tick();
+  AdvState& state = adv_.State();
+  ASSERT_EQ(state.Mode, FrameMode::Title);
+  g_App.Tick();
+  g_App.Tick();
+  EXPECT_EQ(state.Mode, FrameMode::Options);
+  EXPECT_EQ(state.OptionsReturnMode, FrameMode::Title);
+  g_App.Tick();
+  EXPECT_EQ(state.Mode, FrameMode::Options);
+  g_App.Tick();
+  EXPECT_EQ(state.Mode, FrameMode::Title);
+  EXPECT_EQ(SettingsFile().size(), 300u);
+}
+
 // A failed write leaves the screen all the same and keeps the old file whole.
 TEST_F(OptionsScreenTest, AFailedWriteKeepsTheOldFileAndLeaves) {
   Enter("");
