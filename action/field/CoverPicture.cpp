@@ -52,7 +52,11 @@ void ComposeCoverRow(platform::Device* device, const CField& field, int y, Actio
 void RenderCover(ActionState& state, ActionAssets& assets, platform::Device* device, platform::Texture* target,
                  platform::Surface* depth) {
   if (device != nullptr && target != nullptr && depth != nullptr) {
+    // The window-mode switch asks for the cover after the frame's scene has ended; inside a
+    // scene the device refuses a second one and the composition joins the frame's.
+    const bool ownScene = platform::Succeeded(device->BeginScene());
     g_App.SetRenderTexture(target, depth);
+    device->SetFVF(platform::kFvfScreenVertex);
     device->SetTexture(0, nullptr);
     g_LastTexture = nullptr;
     device->Clear(0, nullptr, platform::kClearTarget | platform::kClearZBuffer, kOpaqueBlack, 1.0f, 0);
@@ -62,6 +66,7 @@ void RenderCover(ActionState& state, ActionAssets& assets, platform::Device* dev
     for (int y = 0; y < kFieldHeight; ++y) ComposeCoverRow(device, state.field, y, assets);
     assets.picture.Draw(device, 0, 0, 800, 600);
     g_App.RestoreRenderTarget();
+    if (ownScene) device->EndScene();
   }
   state.unclaimedBlocks = state.field.CountUnclaimedBlocks();
 }
