@@ -1,6 +1,6 @@
 // The action game's claim solver on a fresh field beside a plain stack flood fill of the same
 // area, and one whole frame of the game on the software device: the cover, the player, a line of
-// about 500 cells, the claim runner and a full ring of shards.
+// about 500 cells, the claim runner and a full ring of shards (and the same without them).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -157,6 +157,7 @@ void ActionGameFrame(benchmark::State& bench) {
   ActionState& s = g.game->State();
   g.game->StartStage("none");
   s.roundState = RoundState::Play;
+  s.player.lives = 6;
   g.game->Assets().cover.SetAlpha(255);
   g.game->Assets().picture.SetAlpha(255);
   g.game->RenderCover();
@@ -174,7 +175,7 @@ void ActionGameFrame(benchmark::State& bench) {
     const int x = 40 + 6 * (i % 10) * 5, y = 60 + 40 * (i / 10);
     LaunchShardPair(s, x, y, x + 20, y + 20);
   }
-  s.shardNext = kShardRing;
+  s.shardNext = bench.range(0) != 0 ? kShardRing : 0;
   const BorderRunner runner = s.runners[0];
   CoverShard shards[kShardRing];
   for (int i = 0; i < kShardRing; ++i) shards[i] = s.shards[i];
@@ -187,6 +188,7 @@ void ActionGameFrame(benchmark::State& bench) {
                                                            benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(ActionGameFrame)->Unit(benchmark::kMicrosecond);
+// With a full ring of 100 shards of 40 x 40 pixels, and without shards.
+BENCHMARK(ActionGameFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
