@@ -40,6 +40,8 @@ class CActionGame final : public CActionGameBase {
   FrameRequest Tick(int frameMs) override;
   void StartStage(const std::string& stageName) override;
   int RoundNumber() const override { return state_.stageInfo.round; }
+  void SetRoundNumber(int round) override { state_.stageInfo.round = round; }
+  void SetScore(int score) override { state_.score = score; }
   void DrawHud() override;
   GameProgressRecord Progress() const override;
   // Values outside their ranges are clamped and logged.

@@ -108,6 +108,7 @@ TEST_F(RoundStateTest, ClearRevealsThePictureAndHandsBackToTheNextScript) {
   Frame({});
   EXPECT_EQ(g_App.mode, kAppModeEngine);
   EXPECT_EQ(engine_->background, "STAGEDATA\\BG\\pic.png");
+  EXPECT_EQ(engine_->backgroundPack, &g_SystemPack);
   EXPECT_EQ(engine_->scriptState, 0);
   EXPECT_TRUE(Logged("Load Script [next.scp]"));
   EXPECT_EQ(audio_.musicFades, 1);
