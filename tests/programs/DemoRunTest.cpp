@@ -145,7 +145,11 @@ class DemoRun : public testing::Test {
     fs::remove_all(shots());
     fs::create_directories(shots());
     WriteFileBytes(dir_.path() / "input.txt", input);
-    const std::string line = "cd '" + game().string() + "' && env VELUNE_HEADLESS=1 VELUNE_STEP_MS=16 VELUNE_MAX_FRAMES=" +
+    // The demo's one title allows one running game per runtime folder: every run has a folder of its own.
+    const fs::path runtime = dir_.path() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const std::string line = "cd '" + game().string() + "' && env XDG_RUNTIME_DIR='" + runtime.string() + "' VELUNE_HEADLESS=1 VELUNE_STEP_MS=16 VELUNE_MAX_FRAMES=" +
                              std::to_string(maxFrames) + " VELUNE_INPUT='" + (dir_.path() / "input.txt").string() +
                              "' VELUNE_CAPTURE='" + shots().string() + "' VELUNE_CAPTURE_FRAMES=" + frames +
                              " VELUNE_AUDIO_CAPTURE='" + mix().string() + "' '" + Bin("velune") + "' 2> '" +
