@@ -34,6 +34,8 @@ void CChannelAudio::FadeOutSe(int number) {
   if (ValidSe(number)) g_GameSe[number - 1].FadeOut(0);
 }
 
+bool CChannelAudio::IsSePlaying(int number) { return ValidSe(number) && g_GameSe[number - 1].IsPlaying(); }
+
 void CChannelAudio::PlayVoice(int voice) {
   if (ValidVoice(voice)) g_GameVoice[voice].Play(false);
 }

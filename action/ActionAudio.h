@@ -13,6 +13,7 @@ class CActionAudio {
   virtual void PlaySe(int number, bool loop) = 0;
   virtual void StopSe(int number) = 0;
   virtual void FadeOutSe(int number) = 0;
+  virtual bool IsSePlaying(int number) = 0;
   virtual void PlayVoice(int voice) = 0;
   virtual void StopVoice(int voice) = 0;
   // The stage music "SOUND\bgm\" + name, looping.
@@ -28,6 +29,7 @@ class CChannelAudio final : public CActionAudio {
   void PlaySe(int number, bool loop) override;
   void StopSe(int number) override;
   void FadeOutSe(int number) override;
+  bool IsSePlaying(int number) override;
   void PlayVoice(int voice) override;
   void StopVoice(int voice) override;
   void PlayMusic(const std::string& name) override;

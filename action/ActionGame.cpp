@@ -36,7 +36,8 @@ CActionGame::CActionGame(CActionAudio* audio)
     : audio_(audio != nullptr ? *audio : channelAudio_),
       solver_(std::make_unique<CClaimSolver>()),
       moves_(eraser_, *solver_, runner_, audio_),
-      rounds_(assets_, audio_) {
+      rounds_(assets_, audio_),
+      boss_(assets_, audio_, [this] { moves_.StartDeath(state_); }) {
   state_.boss.maxHp = kBossMaxHp;
   const float x[4] = {-0.5f, 799.5f, -0.5f, 799.5f};
   const float y[4] = {-0.5f, -0.5f, 599.5f, 599.5f};
@@ -254,14 +255,9 @@ void CActionGame::LoadStage(const std::string& stageName) {
   if (requests.boss) SetupBoss(requests.bossKind);
 }
 
-void CActionGame::SetupBoss(int kind) {
-  // Placing and arming the boss of this kind comes with the boss; its strength is the stage file's.
-  state_.boss.kind = kind;
-  if (state_.bossRefill) {
-    state_.boss.hp = kBossMaxHp;
-    state_.boss.shownHp = kBossMaxHp;
-  }
-}
+void CActionGame::SetupBoss(int kind) { boss_.Setup(state_, kind); }
+
+void CActionGame::UpdateBoss() { boss_.Update(state_, Device()); }
 
 void CActionGame::StartRevealSparks() { reveal_.Start(state_, eraser_); }
 
@@ -286,7 +282,6 @@ void CActionGame::ApplyProgress(const GameProgressRecord& record) {
 void CActionGame::DrawHud() {}
 void CActionGame::UpdateItems() {}
 void CActionGame::UpdateStars() {}
-void CActionGame::UpdateBoss() {}
 void CActionGame::UpdateEnemy(int) {}
 void CActionGame::UpdateSparks() {}
 void CActionGame::UpdateFuse(int) {}

@@ -9,6 +9,7 @@
 #include "action/ActionAssets.h"
 #include "action/ActionAudio.h"
 #include "action/ActionState.h"
+#include "action/actors/Boss.h"
 #include "action/field/ClaimRunner.h"
 #include "action/field/LineEraser.h"
 #include "action/field/PlayerMoves.h"
@@ -91,6 +92,7 @@ class CActionGame final : public CActionGameBase {
   CPlayerMoves moves_;
   CReveal reveal_;
   CRoundStates rounds_;
+  CBoss boss_;
   RoundHooks hooks_;
   std::function<void(const std::string&, const std::string&)> handBack_;
 

@@ -60,17 +60,73 @@ struct FuseRecord {
   Direction direction = Direction::None;
 };
 
-// The boss fields the field and the stage file reach; its behaviour fills in the rest.
+constexpr int kBossHistory = 160;
+
+// The boss: one record for every kind; what the kind-specific fields mean is said by each kind.
 struct BossRecord {
   int32_t kind = 0;
+  int32_t moveDir = 0;   // 0 up, 1 down, 2 left, 3 right
+  int32_t moveAxis = 0;  // 1 after a vertical move was chosen
+  int32_t timerA = 0;
+  int32_t counterB = 0;
+  int32_t auxC = 0;
+  int32_t fireTimer = 0;
+  int32_t burstCount = 0;
+  int32_t phase = 0;
   float x = 0, y = 0;
+  float historyX[kBossHistory] = {};  // newest first
+  float historyY[kBossHistory] = {};
+  float dirX = 0, dirY = 0;
+  float heading = 0;  // degrees
+  float historyHeading[kBossHistory] = {};
+  float spin = 0;
   uint8_t alive = 0;
   int32_t hp = 0;
   int32_t maxHp = 0;
   int32_t shownHp = 0;
+  int32_t frame = 0;
+  int32_t frameTimer = 0;
   uint8_t warping = 0;
   int32_t warpTimer = 0;
   float targetX = 0, targetY = 0;
+  float red = 0, green = 0, blue = 0;
+};
+
+enum class ShotType : int32_t { Plain = 0, Trailed = 1 };
+
+// A boss shot. Its trail is a ring: a millisecond's push writes one entry instead of shifting
+// them all. Entries 0 to 798 are the past positions, newest first; the one behind them is stale
+// and never read.
+struct BossShot {
+  static constexpr int kTrailLength = 800;
+
+  CellPoint Cell() const { return {static_cast<int32_t>(x) / 2, static_cast<int32_t>(y) / 2}; }
+  float TrailX(int j) const { return trailX[(trailHead + j) % kTrailLength]; }
+  float TrailY(int j) const { return trailY[(trailHead + j) % kTrailLength]; }
+  void PushTrail() {
+    trailHead = trailHead == 0 ? kTrailLength - 1 : trailHead - 1;
+    trailX[trailHead] = x;
+    trailY[trailHead] = y;
+  }
+  void FillTrail() {
+    for (int i = 0; i < kTrailLength; ++i) {
+      trailX[i] = x;
+      trailY[i] = y;
+    }
+    trailHead = 0;
+  }
+
+  uint8_t active = 0;
+  float vx = 0, vy = 0;
+  float x = 0, y = 0;
+  float trailX[kTrailLength] = {};
+  float trailY[kTrailLength] = {};
+  int32_t trailHead = 0;
+  int32_t spin = 0;  // tenths of a degree
+  ShotType type = ShotType::Plain;
+  uint8_t stuck = 0;
+  int32_t life = 0;
+  int32_t trailLength = 0;
 };
 
 struct BlockParticle {

@@ -27,6 +27,7 @@ constexpr int kShardRing = 100;       // wraps to 0, overwriting the oldest
 constexpr int kBlockParticleRing = 1485;  // wraps to 0, overwriting the oldest
 constexpr int kSparkRing = 1452;          // wraps to 0, overwriting the oldest
 constexpr int kScratchCount = 12;
+constexpr int kBossShotCapacity = 256;  // a launch with no free record places fewer shots
 
 constexpr int32_t kBossMaxHp = 36720;
 constexpr int32_t kDefaultTimeLimitMs = 180000;
@@ -122,6 +123,7 @@ struct ActionState {
   EnemyRecord enemies[kEnemyCapacity] = {};
   int32_t enemyCount = 0;
   BossRecord boss;
+  BossShot bossShots[kBossShotCapacity] = {};
   ItemRecord items[kItemCapacity] = {};
   int32_t itemCount = 0;
   FuseRecord fuses[kFuseRing] = {};
@@ -144,6 +146,45 @@ struct ActionState {
 
 inline void ClearFuses(ActionState& state) {
   for (FuseRecord& fuse : state.fuses) fuse.active = 0;
+}
+
+// Two fuses at a line cell, running off in the two directions the line leaves it (None where it
+// does not). Pairs take slots 2k and 2k + 1, overwriting the oldest.
+inline void LaunchFusePair(ActionState& state, int x, int y) {
+  const auto line = [&](int cx, int cy) { return state.field.Get(cx, cy) == kCellLine; };
+  const bool up = line(x, y - 1), down = line(x, y + 1), left = line(x - 1, y), right = line(x + 1, y);
+  Direction first = Direction::None, second = Direction::None;
+  const auto either = [](bool a, Direction da, bool b, Direction db, bool c, Direction dc) {
+    return a ? da : b ? db : c ? dc : Direction::None;
+  };
+  if (up) {
+    first = Direction::Up;
+    second = either(down, Direction::Down, left, Direction::Left, right, Direction::Right);
+  }
+  if (down) {
+    first = Direction::Down;
+    second = either(up, Direction::Up, left, Direction::Left, right, Direction::Right);
+  }
+  if (left) {
+    first = Direction::Left;
+    second = either(right, Direction::Right, up, Direction::Up, down, Direction::Down);
+  }
+  if (right) {
+    first = Direction::Right;
+    second = either(left, Direction::Left, up, Direction::Up, down, Direction::Down);
+  }
+  const Direction directions[2] = {first, second};
+  for (int k = 0; k < 2; ++k) {
+    FuseRecord& fuse = state.fuses[state.fuseNext + k];
+    fuse.active = 1;
+    fuse.speed = 3;
+    fuse.phase = 1;
+    fuse.x = x;
+    fuse.y = y;
+    fuse.direction = directions[k];
+  }
+  state.fuseNext += 2;
+  if (state.fuseNext > kFuseRing - 2) state.fuseNext = 0;
 }
 
 // Appends a vertex to the line; a full list keeps what it has.

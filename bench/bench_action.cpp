@@ -27,6 +27,7 @@ class SilentAudio final : public CActionAudio {
   void PlaySe(int, bool) override {}
   void StopSe(int) override {}
   void FadeOutSe(int) override {}
+  bool IsSePlaying(int) override { return false; }
   void PlayVoice(int) override {}
   void StopVoice(int) override {}
   void PlayMusic(const std::string&) override {}

@@ -23,6 +23,7 @@ class DeviceLossTest : public GameRig {
   // player ends on the bottom border, the cover's shards faded.
   void ClaimLeftStrip() {
     StartInPlay();
+    State().boss.alive = 0;  // its body would cover the sampled pixels, its touch end the cuts
     Frames(42, {kButtonRight});
     Frames(132, {kButtonDown, kButtonDecide});
     ASSERT_TRUE(State().claimAnimation);
