@@ -82,6 +82,26 @@ class GalleryTest : public screen_test::ScreenTest {
     proc();
   }
 
+  // The logic and the drawing of the gallery the engine is in.
+  void GalleryProc() {
+    switch (adv_.State().Mode) {
+      case FrameMode::CgGallery: adv_.CGMODE_Proc(); break;
+      case FrameMode::MemoriesGallery: adv_.OMOIDEMODE_Proc(); break;
+      case FrameMode::MovieGallery: adv_.MOVIEMODE_Proc(); break;
+      case FrameMode::SoundGallery: adv_.SOUNDMODE_Proc(); break;
+      default: break;
+    }
+  }
+  void GalleryFlip() {
+    switch (adv_.State().Mode) {
+      case FrameMode::CgGallery: adv_.CGMODE_Flip(); break;
+      case FrameMode::MemoriesGallery: adv_.OMOIDEMODE_Flip(); break;
+      case FrameMode::MovieGallery: adv_.MOVIEMODE_Flip(); break;
+      case FrameMode::SoundGallery: adv_.SOUNDMODE_Flip(); break;
+      default: break;
+    }
+  }
+
   // Script play until the mode is left, at most a few frames.
   void RunScriptPlay() {
     AdvState& state = adv_.State();
