@@ -28,8 +28,9 @@ bool IsAltEnterHeld() {
 
 CADV::CADV() {
   canvas_.CreateCanvas(kAdvCanvasWidth, kAdvCanvasHeight);
-  AddCommandFamilies(script_.Commands(),
-                     CommandParts{{background_, scene_}, choices_.CommandParts(scene_, g_UnlockData)});
+  AddCommandFamilies(script_.Commands(), CommandParts{{background_, scene_},
+                                                      choices_.CommandParts(scene_, g_UnlockData),
+                                                      {*this, scene_}});
 }
 
 CADV::~CADV() { canvas_.Release(); }
@@ -282,17 +283,26 @@ void CADV::OpenHistory() {
 
 void CADV::StartActionGame(const std::string& stage) { g_App.StartActionGame(stage); }
 
-// What of the live scene exists yet; the layers, the characters and the script sounds (their
-// issues) add theirs here.
+// What of the live scene exists yet; the layers and the characters (their issues) add theirs
+// here. The sound commands keep the playing and looping bytes in the record themselves: what the
+// script started, not what happens to sound at this moment.
 void CADV::UpdateSceneRecord() {
   SetFixedText(scene_.scriptName, scriptReader_.GetFileName());
   scene_.speakers = speakers_;
   scene_.namePlateShown = textBox_.IsNameVisible() ? 1 : 0;
   scene_.tokenIndex = scriptReader_.GetPos() - 1;
   SetFixedText(scene_.bgmName, g_Bgm.GetName());
-  scene_.bgmPlaying = g_Bgm.IsPlaying() ? 1 : 0;
+  for (int i = 0; i < kScriptSoundCount; ++i) {
+    SetFixedText(scene_.seNames[static_cast<size_t>(i)], g_ScriptSe[i].GetName());
+  }
   choices_.areas.Store(scene_);
   scene_.rollback = state_.Rollback ? 1 : 0;
+}
+
+int CADV::SwitchFrontChannel() {
+  const int front = FrontBackgroundChannel() == 0 ? 1 : 0;
+  SetFrontChannel(front);
+  return front;
 }
 
 void CADV::StoreSpeakers() { scene_.speakers = speakers_; }
