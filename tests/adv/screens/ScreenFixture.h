@@ -52,8 +52,8 @@ inline std::string GradientPng(int n) {
 
 class ScreenTest : public testing::Test {
  protected:
-  // Entries of extra replace the fixture's own of the same name or are added; thumbs, when
-  // given, are the entries of thumb.pkd.
+  // Entries of extraEntries_ and extra replace the fixture's own of the same name or are added;
+  // thumbs, when given, are the entries of thumb.pkd.
   void Start(const std::string& script, const std::vector<std::pair<std::string, std::string>>& extra = {},
              const std::vector<std::pair<std::string, std::string>>& thumbs = {}) {
     setenv("VELUNE_HEADLESS", "1", 1);
@@ -81,7 +81,9 @@ class ScreenTest : public testing::Test {
         {"SCP\\startup.scp", "@text\r\nEOF\r\n"},
         {"SCP\\special05.scp", "@text\r\nEOF\r\n"}};
     for (int e = 0; e < 7; ++e) entries.push_back({"SYSTEM\\TITLE\\" + std::to_string(e) + ".png", SolidPng(256, 48, 0xFFFFFF)});
-    for (const auto& entry : extra) {
+    std::vector<std::pair<std::string, std::string>> more = extraEntries_;
+    more.insert(more.end(), extra.begin(), extra.end());
+    for (const auto& entry : more) {
       auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == entry.first; });
       if (same != entries.end()) {
         same->second = entry.second;
@@ -162,6 +164,7 @@ class ScreenTest : public testing::Test {
     return p[static_cast<size_t>(800 * y + x)] & 0xFFFFFF;
   }
 
+  std::vector<std::pair<std::string, std::string>> extraEntries_;  // more of system.pkd, set before Start
   TempDir dir_;
   std::string saved_;
   int base_ = 0;
