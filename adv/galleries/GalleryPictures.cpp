@@ -5,6 +5,9 @@
 #include "framework/Log.h"
 #include "framework/PictureLoader.h"
 
+CGalleryBackground::CGalleryBackground()
+    : tiles_(std::make_unique<CSprite[]>(static_cast<size_t>(kScreenTileRows * kScreenTileColumns))) {}
+
 void CGalleryBackground::Build(platform::Device* device, const std::string& entryName, const CPackFile& pack,
                                CImage32& work) {
   Release();
@@ -18,23 +21,19 @@ void CGalleryBackground::Build(platform::Device* device, const std::string& entr
     for (int c = 0; c < kScreenTileColumns; ++c) {
       const int n = first + r * kScreenTileColumns + c;
       const AtlasCell uv = AtlasCellUV(n % kAtlasCells);
-      tiles_[r][c].Setup(static_cast<float>(kTileSize * c), static_cast<float>(kTileSize * r), kTileSize, kTileSize,
-                         uv.left, uv.top, uv.right, uv.bottom, &atlases_[n / kAtlasCells]);
+      Tile(c, r).Setup(static_cast<float>(kTileSize * c), static_cast<float>(kTileSize * r), kTileSize, kTileSize,
+                       uv.left, uv.top, uv.right, uv.bottom, &atlases_[n / kAtlasCells]);
     }
 }
 
 void CGalleryBackground::Release() {
-  for (CTexture& atlas : atlases_) {
-    if (g_LastTexture == &atlas) g_LastTexture = nullptr;
-    atlas.ReleaseInterface();
-  }
+  for (CTexture& atlas : atlases_) atlas.ReleaseInterface();
 }
 
 void CGalleryBackground::Draw(platform::Device* device) {
   for (int r = 0; r < kScreenTileRows; ++r)
     for (int c = 0; c < kScreenTileColumns; ++c)
-      tiles_[r][c].Draw(device, static_cast<float>(kTileSize * c), static_cast<float>(kTileSize * r), kTileSize,
-                        kTileSize);
+      Tile(c, r).Draw(device, static_cast<float>(kTileSize * c), static_cast<float>(kTileSize * r), kTileSize, kTileSize);
 }
 
 CThumbnailSet::CThumbnailSet(int pictureCount, int atlasCount)
@@ -53,11 +52,7 @@ void CThumbnailSet::CreateAtlases(platform::Device* device, const char* logSourc
 }
 
 void CThumbnailSet::Release() {
-  for (int i = 0; i < atlasCount_; ++i) {
-    CTexture& atlas = atlases_[static_cast<size_t>(i)];
-    if (g_LastTexture == &atlas) g_LastTexture = nullptr;
-    atlas.ReleaseInterface();
-  }
+  for (int i = 0; i < atlasCount_; ++i) atlases_[static_cast<size_t>(i)].ReleaseInterface();
 }
 
 void CThumbnailSet::Tile(CImage32& work, const std::function<bool(int, CImage32&)>& load) {

@@ -25,16 +25,19 @@ constexpr int kThumbnailTiles = kThumbnailColumns * kThumbnailRows;
 // The screen's 50 x 38 tiles of one picture, X8R8G8B8.
 class CGalleryBackground {
  public:
+  CGalleryBackground();
+
   // Drops what an earlier build held, creates the atlases and tiles the picture; a picture that
   // cannot be read leaves the screen black.
   void Build(platform::Device* device, const std::string& entryName, const CPackFile& pack, CImage32& work);
   void Release();
   void Draw(platform::Device* device);
-  bool IsBuilt() const { return atlases_[0].IsCreated(); }
 
  private:
+  CSprite& Tile(int column, int row) { return tiles_[static_cast<size_t>(row * kScreenTileColumns + column)]; }
+
   CTexture atlases_[kGalleryBackgroundAtlases];
-  CSprite tiles_[kScreenTileRows][kScreenTileColumns];
+  std::unique_ptr<CSprite[]> tiles_;  // row * 50 + column
 };
 
 // Thumbnails 0 to count - 1, 80 tiles each, counted across the set.
