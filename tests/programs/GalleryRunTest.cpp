@@ -71,7 +71,8 @@ class GalleryRun : public testing::Test {
     dir_ = new TempDir;
     built_ = std::system(("bash '" + std::string(VELUNE_SOURCE_DIR) + "/demo/build.sh' '" + VELUNE_BIN_DIR + "' '" +
                           Game().string() + "' > /dev/null")
-                             .c_str()) == 0;
+                             .c_str()) == 0 &&
+             OwnTitle();
     // The opening ended by the cancel button, the story started from the menu; its first
     // background is the head of the first CG group.
     if (built_) played_ = Run("3 key X down\n4 key X up\n15 key RETURN down\n16 key RETURN up\n", 120, "", "") == 0;
@@ -86,6 +87,20 @@ class GalleryRun : public testing::Test {
   }
 
   static fs::path Game() { return dir_->path() / "demo"; }
+
+  // Runs of other tests may hold the demo's single-instance lock: this demo gets a title of its own.
+  static bool OwnTitle() {
+    const fs::path entries = dir_->path() / "system";
+    const std::string pkd = "'" + Bin("pkd") + "' ";
+    const std::string package = "'" + (Game() / "system.pkd").string() + "' ";
+    if (std::system((pkd + "extract " + package + "'" + entries.string() + "' > /dev/null").c_str()) != 0) return false;
+    FILE* f = std::fopen((entries / "CONFIG" / "APPDATA.TXT").c_str(), "wb");
+    if (!f) return false;
+    const std::string text = "APP_TITLE velune-gallery-" + std::to_string(getpid()) + "\r\nLOG_PREFIX velune\r\nEOF\r\n";
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return std::system((pkd + "pack " + package + "'" + entries.string() + "' > /dev/null").c_str()) == 0;
+  }
   static fs::path Shots() { return dir_->path() / "shots"; }
 
   static int Run(const std::string& input, int frames, const std::string& capture, const std::string& env) {
