@@ -275,7 +275,7 @@ void CADV::UpdateSceneRecord() {
   SetFixedText(scene_.bgmName, g_Bgm.GetName());
   scene_.bgmPlaying = g_Bgm.IsPlaying() ? 1 : 0;
   choices_.areas.Store(scene_);
-  scene_.rollback = state_.Rollback ? 1 : 0;
+  scene_.rollback = state_.RollbackEnabled ? 1 : 0;
 }
 
 void CADV::StoreSpeakers() { scene_.speakers = speakers_; }
