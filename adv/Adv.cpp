@@ -42,7 +42,7 @@ bool CADV::Init() {
   textBox_.SetShadowMode(g_Settings.textStyle);
   ui_.CreateTextures(device_, scratch_);
   InitLayers();
-  // The history (Backlog_Init) is set up here.
+  Backlog_Init();
   InitSystemAtlas();
   // The save/load screen (InitSaveLoadScreen, which also sets the scene record's version).
   InitButtonSprites();
@@ -137,9 +137,8 @@ void CADV::RunDrawing() {
     case FrameMode::Options:  // Config_Flip
       LeaveUnbuiltMode(state_.OptionsReturnMode);
       break;
-    case FrameMode::History:  // Backlog_Flip; leaving gives the window its page back
-      textBox_.RestoreState();
-      LeaveUnbuiltMode(state_.BacklogReturnMode);
+    case FrameMode::History:
+      Backlog_Flip();
       break;
     case FrameMode::Title:
       Title_Flip();
@@ -254,26 +253,22 @@ void CADV::ClearSceneLayers() {
 
 void CADV::ClearSceneComment() { SetFixedText(scene_.comment, ""); }
 
-void CADV::OpenHistory() {
-  textBox_.SaveState();
-  textBox_.Advance(-1);
-  // The history (its issue) shows its newest but one entry in the window here.
-  textBox_.Draw(state_.FrameTime);
-  state_.BacklogReturnMode = state_.Mode;
-  state_.Mode = FrameMode::History;
-}
-
 void CADV::StartActionGame(const std::string& stage) { g_App.StartActionGame(stage); }
 
-// What of the live scene exists yet; the layers, the characters and the script sounds (their
-// issues) add theirs here.
+// What of the live scene exists yet; the characters (their issue) add theirs here. The picture
+// names are stored by the loading commands, and the sound commands keep the playing and looping
+// bytes in the record themselves: what the script started, not what happens to sound at this
+// moment.
 void CADV::UpdateSceneRecord() {
   SetFixedText(scene_.scriptName, scriptReader_.GetFileName());
   scene_.speakers = speakers_;
   scene_.namePlateShown = textBox_.IsNameVisible() ? 1 : 0;
   scene_.tokenIndex = scriptReader_.GetPos() - 1;
+  scene_.bgFront = background_.FrontChannel();
   SetFixedText(scene_.bgmName, g_Bgm.GetName());
-  scene_.bgmPlaying = g_Bgm.IsPlaying() ? 1 : 0;
+  for (int i = 0; i < kScriptSoundCount; ++i) {
+    SetFixedText(scene_.seNames[static_cast<size_t>(i)], g_ScriptSe[i].GetName());
+  }
   choices_.areas.Store(scene_);
   scene_.rollback = state_.RollbackEnabled ? 1 : 0;
 }
