@@ -28,8 +28,9 @@ bool IsAltEnterHeld() {
 
 CADV::CADV() {
   canvas_.CreateCanvas(kAdvCanvasWidth, kAdvCanvasHeight);
-  AddCommandFamilies(script_.Commands(),
-                     CommandParts{{background_, scene_}, choices_.CommandParts(scene_, g_UnlockData)});
+  AddCommandFamilies(script_.Commands(), CommandParts{{background_, scene_},
+                                                      choices_.CommandParts(scene_, g_UnlockData),
+                                                      {*this, scene_}});
 }
 
 CADV::~CADV() { canvas_.Release(); }
@@ -271,6 +272,12 @@ void CADV::UpdateSceneRecord() {
   }
   choices_.areas.Store(scene_);
   scene_.rollback = state_.RollbackEnabled ? 1 : 0;
+}
+
+int CADV::SwitchFrontChannel() {
+  const int front = FrontBackgroundChannel() == 0 ? 1 : 0;
+  SetFrontChannel(front);
+  return front;
 }
 
 void CADV::StoreSpeakers() { scene_.speakers = speakers_; }

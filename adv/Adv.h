@@ -4,6 +4,7 @@
 // them the shared state, and runs the current frame mode's logic and drawing each frame.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "adv/AdvInterface.h"
@@ -25,6 +26,7 @@
 #include "adv/screens/SystemMenu.h"
 #include "adv/screens/Title.h"
 #include "adv/screens/WindowFrames.h"
+#include "adv/script/EffectOwner.h"
 #include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
 #include "framework/Dib.h"
@@ -46,7 +48,7 @@ enum class DecideKind : int32_t { InDialog = -1, Decide = 0, Cancel = 1 };
 constexpr platform::Rect kAnyClickOnly{0, 0, -1, -1};
 constexpr platform::Rect kButtonOnly{-1, -1, 0, 0};
 
-class CADV final : public CADVBase, public CScriptHost, public CChoiceHost {
+class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, public CEffectOwner {
  public:
   CADV();
   ~CADV() override;
@@ -94,7 +96,7 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost {
   // The layers' resources, once at start.
   void InitLayers();
   // Channel 0's tiles to 255, channel 1's to a.
-  void SetTileAlpha(int a);
+  void SetTileAlpha(int a) override;
   // From chr.pkd into slot 0..2, buffer 0 / 1; false when the picture cannot be read.
   bool SubChrLoadFromPNG(int slot, int buffer, const std::string& entryName);
   void ClearChrLayer(int slot, int buffer);
@@ -212,6 +214,14 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost {
   void SetSaveComment(const std::string& comment) override;
   void Backlog_Snapshot() override { backlog_.Snapshot(scene_); }
   void Backlog_Push(int line, const std::string& text) override { backlog_.Push(line, text); }
+
+  // What the effect commands ask of the layers.
+  int SwitchFrontChannel() override;
+  uint32_t& ReadStart() override { return background_.Stamps().readStart; }
+  uint32_t& ReadEnd() override { return background_.Stamps().readEnd; }
+  platform::Device* MovieDevice() override { return device_; }
+  std::unique_ptr<CMoviePlayer>& MoviePlayer() override { return movie_.PlayerSlot(); }
+  void SetMovieScale(float u, float v) override { movie_.SetScale(u, v); }
 
   // The galleries' lists, and the CG registry through which the scripts unlock and test pictures.
   bool LoadExtraModeConfig(const std::string& ignored) { return galleries_.LoadExtraModeConfig(ignored); }

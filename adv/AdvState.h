@@ -78,6 +78,7 @@ struct AdvState {
   // it plays; its end and its cancel set the finished flag, which the next movie clears.
   bool MoviePlaying = false;
   bool MovieFinished = false;
+  double MovieLength = 0;  // seconds, the length of the movie the script opened last
 
   // Message window (script play): closed by a script command, hidden by the player.
   bool WindowClosedByScript = false;

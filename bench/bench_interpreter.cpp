@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "adv/AdvState.h"
@@ -11,9 +12,11 @@
 #include "adv/scene/SceneRecord.h"
 #include "adv/scene/UnlockData.h"
 #include "adv/script/CommandFamilies.h"
+#include "adv/script/EffectOwner.h"
 #include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
 #include "framework/Log.h"
+#include "framework/MoviePlayer.h"
 #include "framework/TextBox.h"
 #include "framework/TokenReader.h"
 #include "tests/support/QuietChoiceHost.h"
@@ -45,6 +48,23 @@ class QuietHost : public CScriptHost {
  private:
   CTEXTBOX textBox_;
   SpeakerTable speakers_{};
+};
+
+class QuietEffectOwner : public CEffectOwner {
+ public:
+  int SwitchFrontChannel() override { return front_ = 1 - front_; }
+  void SetTileAlpha(int) override {}
+  uint32_t& ReadStart() override { return readStart_; }
+  uint32_t& ReadEnd() override { return readEnd_; }
+  platform::Device* MovieDevice() override { return nullptr; }
+  std::unique_ptr<CMoviePlayer>& MoviePlayer() override { return player_; }
+  void SetMovieScale(float, float) override {}
+
+ private:
+  int front_ = 0;
+  uint32_t readStart_ = 0;
+  uint32_t readEnd_ = 0;
+  std::unique_ptr<CMoviePlayer> player_;
 };
 
 // Blocks of ten lines: assignments, increments, a condition that holds with an else-part and
@@ -89,12 +109,14 @@ void BM_Interpret(benchmark::State& state) {
   std::array<int32_t, kAffectionVariableCount> affection{};
   QuietHost host;
   CScriptInterpreter interpreter(adv, reader, ScriptVariables{locals, affection}, host);
+  QuietEffectOwner owner;
   SceneRecord record;
   UnlockData unlock;
   CBackgroundLayers background(adv, record.bgRaster, record.chrRaster);
   QuietChoiceHost choiceHost;
   ChoiceScreens choices(adv, reader, choiceHost, locals[kLocalVariableCount - 1]);
-  AddCommandFamilies(interpreter.Commands(), CommandParts{{background, record}, choices.CommandParts(record, unlock)});
+  AddCommandFamilies(interpreter.Commands(),
+                     CommandParts{{background, record}, choices.CommandParts(record, unlock), {owner, record}});
   for (auto _ : state) {
     reader.SetPos(0);
     while (reader.GetPos() <= reader.m_TokenCount) interpreter.Script_Exec();

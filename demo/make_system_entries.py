@@ -1,24 +1,14 @@
 #!/usr/bin/env python3
 """Writes the engine's own entries of system.pkd (standard library only): the shared interface
 pictures into system/SYSTEM/ (RGBA PNGs: the three system textures and the dialog atlas, each piece
-in the cell the screens cut) and the first script into system/SCP/ (Shift-JIS, CR LF)."""
+in the cell the screens cut). The story's scripts and the other pictures are made at build time by
+generate/make_demo.py."""
 import os
 import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "system", "SYSTEM")
-SCRIPTS = os.path.join(HERE, "system", "SCP")
-
-# The story's first page.
-STARTUP = [
-    "// velune demo: the first page of the story",
-    "@textwindow_fast show",
-    "@text,0",
-    "{",
-    "潮の匂いのする朝、岬の灯台で鐘がひとつ鳴った。",
-    "}",
-]
 SIDE = 256
 
 # A 5 x 7 pixel font for the labels.
@@ -170,6 +160,3 @@ if __name__ == "__main__":
     second()
     third()
     dialog()
-    os.makedirs(SCRIPTS, exist_ok=True)
-    with open(os.path.join(SCRIPTS, "startup.scp"), "wb") as f:
-        f.write(("\r\n".join(STARTUP) + "\r\n").encode("cp932"))

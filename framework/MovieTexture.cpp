@@ -51,7 +51,7 @@ HResult CMovieTexture::CheckMediaType(const platform::MediaType* type) {
 }
 
 HResult CMovieTexture::SetMediaType(const platform::MediaType* type) {
-  const platform::BitmapInfoHeader& bmi = type->videoInfo.bmiHeader;
+  const platform::VideoBitmapHeader& bmi = type->videoInfo.bmiHeader;
   m_VideoWidth = bmi.width;
   m_VideoHeight = bmi.height < 0 ? -bmi.height : bmi.height;
   m_SourcePitch = (m_VideoWidth * 3 + 3) & ~3;

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   xvfb xauth fonts-ipafont-gothic fonts-liberation2
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do

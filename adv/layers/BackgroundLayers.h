@@ -73,6 +73,8 @@ class CBackgroundLayers {
   int HiddenChannel() const { return front_ == 0 ? 1 : 0; }
   CTileLayer& Channel(int channel) { return channels_[channel]; }
   const LoadStamps& Stamps() const { return stamps_; }
+  // The sound commands take the read pair for their own loads.
+  LoadStamps& Stamps() { return stamps_; }
   bool ChangeActive() const { return change_.active; }
   bool WipeActive() const { return wipeActive_; }
   bool ScrollActive() const { return scroll_.active; }

@@ -31,9 +31,12 @@ class CMovieQuad {
 
   CMoviePlayer* Player() const { return player_.get(); }
   const SpriteVertex* Vertices() const { return quad_; }
+  // The script's movie commands prepare, start and drop the player themselves.
+  std::unique_ptr<CMoviePlayer>& PlayerSlot() { return player_; }
+  // The part of the movie's texture spread over the screen, its rows turned over.
+  void SetScale(float u, float v);
 
  private:
-  void SetScale(float u, float v);
 
   AdvState& state_;
   std::unique_ptr<CMoviePlayer> player_;

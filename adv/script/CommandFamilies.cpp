@@ -10,6 +10,6 @@ void AddCommandFamilies(CCommandTable& table, const CommandParts& parts) {
   AddTextCommands(table);
   AddBackgroundCommands(table, parts.background);
   AddCharacterCommands(table);
-  AddEffectCommands(table);
+  AddEffectCommands(table, parts.effects);
   AddFlowCommands(table, parts.flow);
 }

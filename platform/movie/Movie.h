@@ -71,7 +71,8 @@ constexpr Guid kFormatWaveFormatEx{0x05589F81, 0xC356, 0x11CE, {0xBF, 0x01, 0x00
 constexpr Guid kFormatMpegVideo{0x05589F82, 0xC356, 0x11CE, {0xBF, 0x01, 0x00, 0xAA, 0x00, 0x55, 0x59, 0x5A}};
 constexpr Guid kFormatNone{0x0F6417D6, 0xC318, 0x11D0, {0xA4, 0x3F, 0x00, 0xA0, 0xC9, 0x22, 0x31, 0x96}};
 
-struct BitmapInfoHeader {
+// The picture header of a video media type (not the glyph layer's DIB header of the same shape).
+struct VideoBitmapHeader {
   int32_t width = 0;
   int32_t height = 0;  // positive: rows bottom-up, as a DIB
   uint16_t planes = 1;
@@ -82,7 +83,7 @@ struct BitmapInfoHeader {
 
 struct VideoInfoHeader {
   int64_t avgTimePerFrame = 0;  // 100 ns units
-  BitmapInfoHeader bmiHeader;
+  VideoBitmapHeader bmiHeader;
 };
 
 struct MediaType {

@@ -261,7 +261,7 @@ std::vector<MediaType> FilterGraph::Offered(const Pin& out) const {
       } kRgb[] = {{&kMediaSubtypeRgb32, 32}, {&kMediaSubtypeRgb24, 24}, {&kMediaSubtypeRgb565, 16}};
       for (const auto& rgb : kRgb) {
         MediaType t = TypeOf(kMediaTypeVideo, *rgb.sub, kFormatVideoInfo);
-        BitmapInfoHeader& b = t.videoInfo.bmiHeader;
+        VideoBitmapHeader& b = t.videoInfo.bmiHeader;
         b.width = v.bmiHeader.width;
         b.height = v.bmiHeader.height;
         b.bitCount = rgb.bits;

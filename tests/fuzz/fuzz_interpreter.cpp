@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,9 +14,11 @@
 #include "adv/scene/SceneRecord.h"
 #include "adv/scene/UnlockData.h"
 #include "adv/script/CommandFamilies.h"
+#include "adv/script/EffectOwner.h"
 #include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
 #include "framework/Log.h"
+#include "framework/MoviePlayer.h"
 #include "framework/TextBox.h"
 #include "framework/TokenReader.h"
 #include "tests/support/QuietChoiceHost.h"
@@ -51,6 +54,23 @@ class QuietHost : public CScriptHost {
   SpeakerTable speakers_{};
 };
 
+class QuietEffectOwner : public CEffectOwner {
+ public:
+  int SwitchFrontChannel() override { return front_ = 1 - front_; }
+  void SetTileAlpha(int) override {}
+  uint32_t& ReadStart() override { return readStart_; }
+  uint32_t& ReadEnd() override { return readEnd_; }
+  platform::Device* MovieDevice() override { return nullptr; }
+  std::unique_ptr<CMoviePlayer>& MoviePlayer() override { return player_; }
+  void SetMovieScale(float, float) override {}
+
+ private:
+  int front_ = 0;
+  uint32_t readStart_ = 0;
+  uint32_t readEnd_ = 0;
+  std::unique_ptr<CMoviePlayer> player_;
+};
+
 }  // namespace
 
 // The settings file that $SYS statements write lands in a folder of its own.
@@ -74,13 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::array<int32_t, kAffectionVariableCount> affection{};
   QuietHost host;
   CScriptInterpreter interpreter(state, reader, ScriptVariables{locals, affection}, host);
+  QuietEffectOwner owner;
   // Built once: the captions' glyph fonts are costly.
   static QuietChoiceHost choiceHost;
   static SceneRecord record;
   static UnlockData unlock;
   CBackgroundLayers background(state, record.bgRaster, record.chrRaster);
   ChoiceScreens choices(state, reader, choiceHost, locals[kLocalVariableCount - 1]);
-  AddCommandFamilies(interpreter.Commands(), CommandParts{{background, record}, choices.CommandParts(record, unlock)});
+  AddCommandFamilies(interpreter.Commands(),
+                     CommandParts{{background, record}, choices.CommandParts(record, unlock), {owner, record}});
   for (int i = 0; i < kStepsPerInput; ++i) interpreter.Script_Exec();
   g_LogQueue = CLogQueue{};
   return 0;

@@ -48,7 +48,7 @@ class RecordingRenderer : public BaseVideoRenderer {
   HResult DoRenderSample(MediaSample* sample) override {
     uint8_t* data = nullptr;
     sample->GetPointer(&data);
-    const BitmapInfoHeader& b = agreed.videoInfo.bmiHeader;
+    const VideoBitmapHeader& b = agreed.videoInfo.bmiHeader;
     int pitch = (b.width * 3 + 3) & ~3;
     int mid = b.width / 2 * 3;
     const uint8_t* first = data + mid;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,9 +17,11 @@
 #include "adv/scene/SceneRecord.h"
 #include "adv/scene/UnlockData.h"
 #include "adv/script/CommandFamilies.h"
+#include "adv/script/EffectOwner.h"
 #include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
 #include "framework/Log.h"
+#include "framework/MoviePlayer.h"
 #include "framework/PackFile.h"
 #include "framework/TextBox.h"
 #include "framework/TokenReader.h"
@@ -66,6 +69,34 @@ class FakeScriptHost : public CScriptHost {
   std::string comment;
 };
 
+// The layers' side of the effect commands: two background channels and the movie's player.
+class FakeEffectOwner : public CEffectOwner {
+ public:
+  int SwitchFrontChannel() override {
+    front = 1 - front;
+    calls.push_back("SwitchFrontChannel " + std::to_string(front));
+    return front;
+  }
+  void SetTileAlpha(int a) override { calls.push_back("SetTileAlpha " + std::to_string(a)); }
+  uint32_t& ReadStart() override { return readStart; }
+  uint32_t& ReadEnd() override { return readEnd; }
+  platform::Device* MovieDevice() override { return device; }
+  std::unique_ptr<CMoviePlayer>& MoviePlayer() override { return player; }
+  void SetMovieScale(float u, float v) override {
+    scaleU = u;
+    scaleV = v;
+  }
+
+  std::vector<std::string> calls;
+  int front = 0;
+  uint32_t readStart = 0;
+  uint32_t readEnd = 0;
+  platform::Device* device = nullptr;
+  std::unique_ptr<CMoviePlayer> player;
+  float scaleU = 1;
+  float scaleV = 1;
+};
+
 // Lines joined with CR LF, each line ended by one, as scripts are stored.
 inline std::string ScriptText(const std::vector<std::string>& lines) {
   std::string text;
@@ -83,7 +114,8 @@ class ScriptRun {
     g_SystemPack.Open(platform::FromHostPath((dir_.path() / "system.pkd").string()));
     g_Settings = SystemSettings{};
     g_LogQueue = CLogQueue{};
-    AddCommandFamilies(interpreter.Commands(), CommandParts{{background, record}, choices.CommandParts(record, unlock)});
+    AddCommandFamilies(interpreter.Commands(),
+                       CommandParts{{background, record}, choices.CommandParts(record, unlock), {owner, record}});
     reader.Load("SCP\\main.scp");
   }
   ~ScriptRun() {
@@ -122,6 +154,7 @@ class ScriptRun {
   std::array<int32_t, kLocalVariableCount> locals{};
   std::array<int32_t, kAffectionVariableCount> affection{};
   FakeScriptHost host;
+  FakeEffectOwner owner;
   SceneRecord record;
   UnlockData unlock;
   CBackgroundLayers background{state, record.bgRaster, record.chrRaster};

@@ -207,16 +207,6 @@ INSTANTIATE_TEST_SUITE_P(
         PendingCase{"@chr_swap_screen B", false}, PendingCase{"@chr_shadow A,on", false},
         PendingCase{"@chr_shadow A", true}, PendingCase{"@anime_init", true}, PendingCase{"@anime_set 0,1,100", false},
         PendingCase{"@anime_start", true}, PendingCase{"@anime_pause", true}, PendingCase{"@anime_play", true},
-        PendingCase{"@anime_stop", true}, PendingCase{"@anime_load 0,a.png", true},
-        PendingCase{"@effect_quake ver,500", true}, PendingCase{"@effect_white_out 500", true},
-        PendingCase{"@effect_white_in 500", true}, PendingCase{"@effect_black_out 500", true},
-        PendingCase{"@effect_black_in 500", true}, PendingCase{"@effect_wipe3_out 500", true},
-        PendingCase{"@effect_wipe3_in 500", true}, PendingCase{"@effect_page_out 500", true},
-        PendingCase{"@effect_page_in 500", true}, PendingCase{"@se_load 0,a.wav", true},
-        PendingCase{"@se_play 0", false}, PendingCase{"@se_loop 0", false}, PendingCase{"@se_stop 0", false},
-        PendingCase{"@se_volume 0,-100", false}, PendingCase{"@se_fade_out 0,1", false},
-        PendingCase{"@bgm_play a.ogg", true}, PendingCase{"@bgm_stop 1", false},
-        PendingCase{"@movie_load f1add.mpg", true}, PendingCase{"@movie_play", true},
-        PendingCase{"@movie_stop", true}));
+        PendingCase{"@anime_stop", true}, PendingCase{"@anime_load 0,a.png", true}));
 
 }  // namespace

@@ -1,0 +1,217 @@
+// The demo as demo/build.sh makes it: the entries and loose files the engine loads are there with the
+// sizes its screens cut, and the story's scripts are Shift-JIS with CR LF that tokenize into pages the
+// message window can show and that name only pictures, voices and scripts the demo has.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/PackFile.h"
+#include "framework/SjisString.h"
+#include "framework/TokenReader.h"
+#include "platform/text/Text.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Output(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  std::array<char, 4096> buffer;
+  for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;) out.append(buffer.data(), n);
+  return out;
+}
+
+// The demo is built once for all its tests.
+class DemoContentTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir;
+    built_ = RunCommand("bash '" + std::string(VELUNE_SOURCE_DIR) + "/demo/build.sh' '" + VELUNE_BIN_DIR + "' '" +
+                        Game().string() + "' > /dev/null") == 0;
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(built_);
+    ASSERT_TRUE(system_.Open((Game() / "system.pkd").string()));
+  }
+
+  static fs::path Game() { return dir_->path() / "demo"; }
+
+  // Entry names (UTF-8) of a package as pkd lists them.
+  static std::set<std::string> Listing(const std::string& package) {
+    std::set<std::string> names;
+    std::istringstream lines(Output("'" + std::string(VELUNE_BIN_DIR) + "/pkd' list '" + (Game() / package).string() + "'"));
+    for (std::string line; std::getline(lines, line);) names.insert(line.substr(0, line.find('\t')));
+    return names;
+  }
+
+  static std::string Entry(const std::string& package, const std::string& name) {
+    CPackFile pack;
+    if (!pack.Open((Game() / package).string())) return "";
+    const int32_t size = pack.GetSize(name);
+    if (size < 0) return "";
+    std::string bytes(static_cast<size_t>(size), '\0');
+    return pack.Read(name, bytes.data()) == size ? bytes : "";
+  }
+
+  static std::pair<int, int> PngSize(const std::string& png) {
+    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+    const auto be32 = [&png](size_t at) {
+      return static_cast<int>(static_cast<unsigned char>(png[at]) << 24 | static_cast<unsigned char>(png[at + 1]) << 16 |
+                              static_cast<unsigned char>(png[at + 2]) << 8 | static_cast<unsigned char>(png[at + 3]));
+    };
+    return {be32(16), be32(20)};
+  }
+
+  CPackFile system_;
+  static inline TempDir* dir_ = nullptr;
+  static inline bool built_ = false;
+};
+
+TEST_F(DemoContentTest, PicturesTheScreensLoadHaveTheirSizes) {
+  std::vector<std::pair<std::string, std::pair<int, int>>> pictures = {
+      {"SYSTEM\\TITLE\\title.png", {800, 600}},   {"SYSTEM\\blank.png", {800, 600}},
+      {"SYSTEM\\battle_select.png", {704, 192}},  {"textbox\\textbox_bg1.png", {256, 256}},
+      {"textbox\\textbox_bg2.png", {256, 256}},   {"textbox\\text_table1.png", {256, 256}},
+      {"SYSTEM\\systex1.png", {256, 256}},        {"SYSTEM\\systex2.png", {256, 256}},
+      {"SYSTEM\\systex3.png", {256, 256}},        {"SYSTEM\\dialog_base1.png", {256, 256}},
+  };
+  for (int i = 0; i < 7; ++i) pictures.push_back({"SYSTEM\\TITLE\\" + std::to_string(i) + ".png", {256, 48}});
+  const auto listed = Listing("system.pkd");
+  for (const auto& [name, size] : pictures) {
+    EXPECT_TRUE(listed.count(name)) << name;
+    EXPECT_EQ(PngSize(Entry("system.pkd", name)), size) << name;
+  }
+  // The cursor table holds 16-bit grey samples: its words are the window's A4R4G4B4 texels.
+  const std::string table = Entry("system.pkd", "textbox\\text_table1.png");
+  ASSERT_GT(table.size(), 25u);
+  EXPECT_EQ(table[24], 16);
+  EXPECT_EQ(table[25], 0);
+  const auto backgrounds = Listing("bg.pkd");
+  ASSERT_FALSE(backgrounds.empty());
+  for (const std::string& name : backgrounds) {
+    EXPECT_EQ(name.rfind("BG\\", 0), 0u) << name;
+    EXPECT_EQ(PngSize(Entry("bg.pkd", name)), std::make_pair(800, 600)) << name;
+  }
+}
+
+TEST_F(DemoContentTest, LooseSoundsAndTheOpeningAreThere) {
+  for (const char* name : {"ok", "cancel", "logo", "test", "watch01", "beep01", "beep02"}) {
+    const std::string wav = ReadFileBytes(Game() / "SOUND" / "SE" / "SYSTEM" / (std::string(name) + ".wav"));
+    EXPECT_TRUE(wav.size() > 44 && wav.compare(0, 4, "RIFF") == 0 && wav.compare(8, 4, "WAVE") == 0) << name;
+  }
+  EXPECT_EQ(ReadFileBytes(Game() / "SOUND" / "BGM" / "title.ogg").substr(0, 4), "OggS");
+  for (const char* set : {"1", "2"}) {
+    // An MPEG program stream starts with a pack header.
+    EXPECT_EQ(ReadFileBytes(Game() / "DATA" / set / "opening").substr(0, 4), std::string("\0\0\x01\xba", 4)) << set;
+  }
+}
+
+TEST_F(DemoContentTest, ScriptsAreShiftJisWithCrLf) {
+  ASSERT_GT(system_.GetSize("SCP\\startup.scp"), 0);
+  for (const auto& [name, entry] : system_.Index()) {
+    if (name.rfind("SCP\\", 0) != 0) continue;
+    const std::string text = Entry("system.pkd", name);
+    ASSERT_GE(text.size(), 2u) << name;
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << name;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const auto b = static_cast<unsigned char>(text[i]);
+      if (b == '\n') {
+        EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << name << " at byte " << i;
+      }
+      if (b < 0x80 || (b >= 0xA0 && b <= 0xDF)) continue;
+      const bool paired = CSjisString::IsLeadByte(b) && i + 1 < text.size();
+      EXPECT_TRUE(paired && platform::SjisCodeToUnicode(b << 8 | static_cast<unsigned char>(text[i + 1])))
+          << name << " at byte " << i;
+      ++i;
+    }
+  }
+}
+
+// The tokens of every script, line ends and empty tokens left out.
+std::map<std::string, std::vector<std::string>> Words(const CPackFile& pack) {
+  std::map<std::string, std::vector<std::string>> scripts;
+  for (const auto& [name, entry] : pack.Index()) {
+    if (name.rfind("SCP\\", 0) != 0) continue;
+    CTokenReader reader;
+    auto& words = scripts[name];
+    if (!reader.LoadFrom(pack, name)) continue;
+    for (std::string token = reader.NextToken(); token != "EOF"; token = reader.NextToken())
+      if (token != "\n" && !token.empty()) words.push_back(token);
+  }
+  return scripts;
+}
+
+bool AllDoubleByte(const std::string& line) {
+  for (size_t i = 0; i < line.size(); i += 2) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    if (!CSjisString::IsLeadByte(lead) || i + 1 >= line.size()) return false;
+  }
+  return true;
+}
+
+TEST_F(DemoContentTest, ScriptsTokenizeIntoPagesTheWindowShowsAndNameWhatTheDemoHas) {
+  const auto scripts = Words(system_);
+  const auto backgrounds = Listing("bg.pkd");
+  std::set<std::string> used;
+  for (const auto& [name, words] : scripts) {
+    ASSERT_FALSE(words.empty()) << name;
+    for (size_t i = 0; i < words.size(); ++i) {
+      const std::string& w = words[i];
+      const std::string next = i + 1 < words.size() ? words[i + 1] : "";
+      if (w[0] == '@') used.insert(w.rfind("@text,", 0) == 0 ? "@text," : w);
+      if (w == "@bg_load") {
+        EXPECT_TRUE(backgrounds.count(platform::SjisToUtf8("BG\\" + next))) << name << ": " << next;
+      } else if (w == "@font_load") {
+        EXPECT_GT(system_.GetSize("textbox\\" + next), 0) << name << ": " << next;
+      } else if (w == "@load") {
+        EXPECT_GT(system_.GetSize("SCP\\" + next + ".scp"), 0) << name << ": " << next;
+      }
+      if (w == "@def_text") {
+        ASSERT_EQ(next, "{") << name;
+        for (i += 2; i + 3 < words.size() && words[i] != "}"; i += 4) {
+          EXPECT_LE(words[i + 1].size(), 17u) << name << ": speaker " << words[i];
+          EXPECT_LE(CSjisString::CountChars(words[i + 1]), 7) << name << ": speaker " << words[i];
+        }
+      }
+      if (w.rfind("@text,", 0) == 0) {
+        std::vector<std::string> fields;
+        CSjisString::Split(w, fields);
+        for (size_t v = 2; v < fields.size(); ++v)
+          EXPECT_TRUE(fs::exists(Game() / "SOUND" / "VOICE" / (fields[v] + ".ogg"))) << name << ": voice " << fields[v];
+        ASSERT_EQ(next, "{") << name << ": " << w;
+        int lines = 0;
+        for (i += 2; i < words.size() && words[i] != "}" && words[i] != "},nowait"; ++i, ++lines) {
+          EXPECT_LE(CSjisString::CountChars(words[i]), 30) << name << ": " << platform::SjisToUtf8(words[i]);
+          EXPECT_TRUE(AllDoubleByte(words[i])) << name << ": " << platform::SjisToUtf8(words[i]);
+        }
+        EXPECT_LT(i, words.size()) << name << ": a page without its end";
+        EXPECT_LE(lines, 3) << name << ": " << w;
+      }
+    }
+  }
+  // The story plays every text, window and background command at least once.
+  for (const char* command : {"@text,", "@def_text", "@font_load", "@textwindow_fast", "@textwindow_fx1",
+                              "@textwindow_fx2", "@textwindow", "@text_cls", "@charname_window", "@text_clear",
+                              "@keywait", "@wait", "@SET_COMMENT", "@bg_load", "@bg_change", "@bg_scroll", "@bg_sync",
+                              "@bg_wipe3", "@bg_raster", "@chr_raster", "@all_raster"}) {
+    EXPECT_TRUE(used.count(command)) << command;
+  }
+}
+
+}  // namespace
