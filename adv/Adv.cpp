@@ -50,8 +50,7 @@ bool CADV::Init() {
   InitChoices();
   title_.Init();
   Title_Init();
-  // The options screen (InitConfigScreen) sets up the frames' pieces with its own.
-  frames_.Init(ui_);
+  InitConfigScreen();
   LoadUnlockData();
   textBox_.Advance(-1);
   textBox_.SetAlpha(255);
@@ -95,7 +94,7 @@ FrameRequest CADV::Update(int frameMs) {
     state_.QuitRequest = false;
     Confirm_Proc();
   }
-  // The reset-to-defaults dialog's step (ResetConfirm_Proc) runs here while it is open.
+  if (state_.ResetDialogOpen) ResetConfirm_Proc();
   state_.LeftClick = state_.RightClick = false;
   if (state_.QuitRequest) g_App.quitRequest = 1;
   if (state_.WindowModeRequest) {
@@ -105,7 +104,7 @@ FrameRequest CADV::Update(int frameMs) {
   return kFrameNothing;
 }
 
-// Each screen's issue adds its mode's logic here: SaveLoad_Proc, Config_Proc,
+// Each screen's issue adds its mode's logic here: SaveLoad_Proc,
 // CGMODE_Proc, OMOIDEMODE_Proc, MOVIEMODE_Proc, SOUNDMODE_Proc. The history and the title have
 // none: they take their input while drawing.
 void CADV::RunLogic() {
@@ -115,6 +114,9 @@ void CADV::RunLogic() {
       break;
     case FrameMode::ScriptPlay:
       Script_Proc();
+      break;
+    case FrameMode::Options:
+      Config_Proc();
       break;
     default:
       break;
@@ -135,8 +137,8 @@ void CADV::RunDrawing() {
     case FrameMode::SaveLoad:  // SaveLoad_Flip
       LeaveUnbuiltMode(state_.SaveLoadReturnMode);
       break;
-    case FrameMode::Options:  // Config_Flip
-      LeaveUnbuiltMode(state_.OptionsReturnMode);
+    case FrameMode::Options:
+      Config_Flip();
       break;
     case FrameMode::History:
       Backlog_Flip();
@@ -181,6 +183,11 @@ void CADV::CreateFonts() { ui_.CreateFonts(g_App.device); }
 void CADV::ReleaseDeviceResources() { ui_.ReleaseFonts(); }
 
 void CADV::InitSystemAtlas() { ui_.InitSystemAtlas(device_, scratch_); }
+
+void CADV::InitConfigScreen() {
+  options_.InitConfigScreen();
+  frames_.Init(ui_);
+}
 
 void CADV::InitButtonSprites() {
   ui_.InitButtonSprites();
