@@ -80,11 +80,12 @@ int32_t& CBacklog::Count() { return engine_.State().BacklogCount; }
 void CBacklog::Snapshot(const SceneRecord& scene) {
   int32_t at = Count();
   if (at < 0) return;
+  std::array<SceneRecord, kBacklogEntries>& snapshots = *snapshots_;
   if (at >= kBacklogEntries) {
-    std::copy(snapshots_.begin() + 1, snapshots_.end(), snapshots_.begin());
+    std::copy(snapshots.begin() + 1, snapshots.end(), snapshots.begin());
     at = kBacklogEntries - 1;
   }
-  snapshots_[static_cast<size_t>(at)] = scene;
+  snapshots[static_cast<size_t>(at)] = scene;
 }
 
 void CBacklog::Push(int line, const std::string& text) {
@@ -117,7 +118,7 @@ void CBacklog::Show(int entry) {
   }
 }
 
-bool CBacklog::JumpAllowed() const { return snapshots_[static_cast<size_t>(cursor_)].rollback != 0; }
+bool CBacklog::JumpAllowed() const { return SnapshotOf(cursor_).rollback != 0; }
 
 void CBacklog::Open() {
   AdvState& s = engine_.State();

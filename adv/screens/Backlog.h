@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "adv/scene/FixedText.h"
@@ -34,7 +35,8 @@ enum class BacklogHover : int32_t { None = 0, Jump = 1, Close = 2, UpArrow = 3, 
 
 class CBacklog {
  public:
-  explicit CBacklog(CADV& engine) : engine_(engine) {}
+  explicit CBacklog(CADV& engine)
+      : engine_(engine), snapshots_(std::make_unique<std::array<SceneRecord, kBacklogEntries>>()) {}
   CBacklog(const CBacklog&) = delete;
   CBacklog& operator=(const CBacklog&) = delete;
 
@@ -54,7 +56,7 @@ class CBacklog {
   void Flip();
 
   const BacklogEntry& Entry(int i) const { return entries_[static_cast<size_t>(i)]; }
-  const SceneRecord& SnapshotOf(int i) const { return snapshots_[static_cast<size_t>(i)]; }
+  const SceneRecord& SnapshotOf(int i) const { return (*snapshots_)[static_cast<size_t>(i)]; }
   int32_t Cursor() const { return cursor_; }
   BacklogHover Hover() const { return hover_; }
   int32_t Phase() const { return phase_; }
@@ -81,7 +83,8 @@ class CBacklog {
 
   CADV& engine_;
   std::array<BacklogEntry, kBacklogEntries> entries_{};
-  std::array<SceneRecord, kBacklogEntries> snapshots_{};
+  // A third of a megabyte, made with the engine, so that the engine object itself stays small.
+  std::unique_ptr<std::array<SceneRecord, kBacklogEntries>> snapshots_;
   int32_t cursor_ = 0;
   int32_t phase_ = 0;  // 1 buttons sliding in, 0 settled
   float jumpX_ = 0;
