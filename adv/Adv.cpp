@@ -30,7 +30,8 @@ CADV::CADV() {
   canvas_.CreateCanvas(kAdvCanvasWidth, kAdvCanvasHeight);
   AddCommandFamilies(script_.Commands(), CommandParts{{background_, scene_},
                                                       choices_.CommandParts(scene_, g_UnlockData),
-                                                      {*this, scene_}});
+                                                      {*this, scene_},
+                                                      {slots_, characters_, background_, scene_}});
 }
 
 CADV::~CADV() { canvas_.Release(); }
@@ -237,7 +238,16 @@ void CADV::ClearChrLayer(int slot, int buffer) { characters_.Clear(slot, buffer)
 
 void CADV::SetTileLayerAlpha(int slot, int buffer, int a) { characters_.SetAlpha(slot, buffer, a); }
 
-void CADV::ResetLayer(int slot) { characters_.ResetLayer(slot); }
+void CADV::ResetLayer(int slot) {
+  characters_.ResetLayer(slot);
+  slots_.ResetEffects(slot);
+}
+
+int CADV::FrontCharacterBuffer(int slot) const {
+  return slot >= 0 && slot < kCharacterSlots ? characters_.front[static_cast<size_t>(slot)] : 0;
+}
+
+void CADV::StepAnimation() { slots_.StepAnimation(platform::GetTickMs()); }
 
 void CADV::UpdateShake() { ::UpdateShake(state_); }
 
@@ -253,7 +263,7 @@ void CADV::ClearSceneLayers() {
   background_.ClearChannels();
   for (int slot = 0; slot < kCharacterSlots; ++slot) {
     for (int buffer = 0; buffer < kCharacterBuffers; ++buffer) characters_.Clear(slot, buffer);
-    characters_.ResetLayer(slot);
+    ResetLayer(slot);
   }
   background_.ResetTileAlpha();
   state_.TransitionActive = false;
@@ -263,16 +273,25 @@ void CADV::ClearSceneComment() { SetFixedText(scene_.comment, ""); }
 
 void CADV::StartActionGame(const std::string& stage) { g_App.StartActionGame(stage); }
 
-// What of the live scene exists yet; the characters (their issue) add theirs here. The picture
-// names are stored by the loading commands, and the sound commands keep the playing and looping
-// bytes in the record themselves: what the script started, not what happens to sound at this
-// moment.
+// What of the live scene exists yet. The picture names are stored by the loading commands, and
+// the sound commands keep the playing and looping bytes in the record themselves: what the script
+// started, not what happens to sound at this moment.
 void CADV::UpdateSceneRecord() {
+  scene_.bgFront = background_.FrontChannel();
+  for (int slot = 0; slot < kCharacterSlots; ++slot) {
+    const size_t s = static_cast<size_t>(slot);
+    scene_.chrPosition[s] = characters_.position[s];
+    scene_.chrFront[s] = characters_.front[s];
+    scene_.chrShown[s] = characters_.shown[s];
+    for (int buffer = 0; buffer < kCharacterBuffers; ++buffer)
+      scene_.chrAlpha[static_cast<size_t>(slot * kCharacterBuffers + buffer)] =
+          characters_.Layer(slot, buffer).Tile(0, 0).GetAlpha(0);
+  }
+  scene_.animeRunning = slots_.AnimationRunning() ? 1 : 0;
   SetFixedText(scene_.scriptName, scriptReader_.GetFileName());
   scene_.speakers = speakers_;
   scene_.namePlateShown = textBox_.IsNameVisible() ? 1 : 0;
   scene_.tokenIndex = scriptReader_.GetPos() - 1;
-  scene_.bgFront = background_.FrontChannel();
   SetFixedText(scene_.bgmName, g_Bgm.GetName());
   for (int i = 0; i < kScriptSoundCount; ++i) {
     SetFixedText(scene_.seNames[static_cast<size_t>(i)], g_ScriptSe[i].GetName());

@@ -108,7 +108,6 @@ void CADV::ApplyBackground(SceneSource source) {
   background_.StopTransitions();
 }
 
-// The slots' effects and animation are the character slots' to switch off.
 void CADV::ApplyCharacters() {
   for (int slot = 0; slot < kCharacterSlots; ++slot) {
     const auto s = static_cast<size_t>(slot);
@@ -120,6 +119,8 @@ void CADV::ApplyCharacters() {
       if (!name.empty()) SubChrLoadFromPNG(slot, buffer, kChrFolder + name);
     }
   }
+  slots_.SetAnimationRunning(scene_.animeRunning != 0);
+  slots_.StopEffects();
 }
 
 // The music's bytes in the record are the engine's flags: what is not restarted is not playing.
