@@ -206,7 +206,9 @@ void CRoundStates::Clear(ActionState& state, platform::Device* device, const Rou
       return;
     case RoundState::PictureShown:
       if (state.stageInfo.round == kFinalRound) {
-        state.hudOffset -= state.dt / 2;
+        // At least a pixel a frame: at frame times of 1 ms or less half of it would be nothing,
+        // and the display would never leave.
+        state.hudOffset -= state.dt / 2 > 1 ? state.dt / 2 : 1;
         if (state.hudOffset >= -128) return;
       }
       state.roundState = RoundState::HandBack;
