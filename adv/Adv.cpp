@@ -45,7 +45,7 @@ bool CADV::Init() {
   InitLayers();
   // The history (Backlog_Init) is set up here.
   InitSystemAtlas();
-  // The save/load screen (InitSaveLoadScreen, which also sets the scene record's version).
+  InitSaveLoadScreen();
   InitButtonSprites();
   InitChoices();
   title_.Init();
@@ -105,7 +105,7 @@ FrameRequest CADV::Update(int frameMs) {
   return kFrameNothing;
 }
 
-// Each screen's issue adds its mode's logic here: SaveLoad_Proc, Config_Proc,
+// Each screen's issue adds its mode's logic here: Config_Proc,
 // CGMODE_Proc, OMOIDEMODE_Proc, MOVIEMODE_Proc, SOUNDMODE_Proc. The history and the title have
 // none: they take their input while drawing.
 void CADV::RunLogic() {
@@ -115,6 +115,9 @@ void CADV::RunLogic() {
       break;
     case FrameMode::ScriptPlay:
       Script_Proc();
+      break;
+    case FrameMode::SaveLoad:
+      SaveLoad_Proc();
       break;
     default:
       break;
@@ -132,8 +135,8 @@ void CADV::RunDrawing() {
       if (round == 1 || round == 2) g_App.ActionGame().DrawHud();
       break;
     }
-    case FrameMode::SaveLoad:  // SaveLoad_Flip
-      LeaveUnbuiltMode(state_.SaveLoadReturnMode);
+    case FrameMode::SaveLoad:
+      SaveLoad_Flip();
       break;
     case FrameMode::Options:  // Config_Flip
       LeaveUnbuiltMode(state_.OptionsReturnMode);

@@ -17,10 +17,12 @@
 #include "adv/play/ReadText.h"
 #include "adv/play/ScreenTransition.h"
 #include "adv/play/ScriptPlay.h"
+#include "adv/scene/SaveSlotInfo.h"
 #include "adv/scene/SceneRecord.h"
 #include "adv/scene/SpeakerTable.h"
 #include "adv/screens/ConfirmDialog.h"
 #include "adv/screens/Opening.h"
+#include "adv/screens/SaveLoadScreen.h"
 #include "adv/screens/SystemMenu.h"
 #include "adv/screens/Title.h"
 #include "adv/screens/WindowFrames.h"
@@ -141,8 +143,23 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   // reset, the tiles opaque, no transition, channel 0 in front and the picture names forgotten.
   void ClearSceneLayers();
   void ClearSceneComment();
-  // The save/load screen (its issue) reads the slot list here.
-  void RefreshSaveSlots() {}
+  // The save/load screen: prepared once at start (which also clears the scene record), entered
+  // with its slot list refreshed, one frame of mode 3 each.
+  void InitSaveLoadScreen() { saveLoad_.InitSaveLoadScreen(); }
+  void RefreshSaveSlots() { saveLoad_.RefreshSaveSlots(); }
+  bool SaveThumbnail(const std::string& path, bool blank) { return saveLoad_.SaveThumbnail(path, blank); }
+  void SaveLoad_Proc() { saveLoad_.SaveLoad_Proc(); }
+  void SaveLoad_Flip() { saveLoad_.SaveLoad_Flip(); }
+  CSaveLoadScreen& SaveLoad() { return saveLoad_; }
+
+  // Save slots: the live record written, or read and applied; false when the file cannot be
+  // written, or is missing or refused (the scene is then unchanged).
+  bool WriteSaveSlot(int slot);
+  bool LoadSaveSlot(int slot);
+  // The slot's file status and date text after a save; false, logged, when it has no status.
+  bool UpdateSlotInfo(int slot);
+  const SaveSlotInfo& SlotInfo(int slot) const { return saveSlots_[static_cast<size_t>(slot)]; }
+  SaveSlotInfo& SlotInfo(int slot) { return saveSlots_[static_cast<size_t>(slot)]; }
 
   AdvState& State() { return state_; }
   CAdvInterface& Interface() { return ui_; }
@@ -245,7 +262,8 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   // timed choice's values are held against $[99].
   ChoiceScreens choices_{state_, scriptReader_, *this, scene_.vars[kLocalVariableCount - 1]};
 
-  // Scene: the save-slot list (its issue) is held here.
+  // Scene: the save-slot list.
+  std::array<SaveSlotInfo, kSaveSlotInfoCount> saveSlots_{};
 
   // Layers: the background and its effects, the character layers (drawn by the character
   // slots' issue), the movie that covers the screen.
@@ -259,6 +277,7 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   CSystemMenu systemMenu_{*this};
   CConfirmDialog confirm_{*this};
   CWindowFrames frames_;
+  CSaveLoadScreen saveLoad_{*this};
 
   // History and the other screens (their issues): each part's object is held here and its steps
   // are called from Init, RunLogic and RunDrawing.
