@@ -50,8 +50,7 @@ bool CADV::Init() {
   InitChoices();
   title_.Init();
   Title_Init();
-  // The options screen (InitConfigScreen) sets up the frames' pieces with its own.
-  frames_.Init(ui_);
+  InitConfigScreen();
   LoadUnlockData();
   textBox_.Advance(-1);
   textBox_.SetAlpha(255);
@@ -95,7 +94,7 @@ FrameRequest CADV::Update(int frameMs) {
     state_.QuitRequest = false;
     Confirm_Proc();
   }
-  // The reset-to-defaults dialog's step (ResetConfirm_Proc) runs here while it is open.
+  if (state_.ResetDialogOpen) ResetConfirm_Proc();
   state_.LeftClick = state_.RightClick = false;
   if (state_.QuitRequest) g_App.quitRequest = 1;
   if (state_.WindowModeRequest) {
@@ -105,9 +104,8 @@ FrameRequest CADV::Update(int frameMs) {
   return kFrameNothing;
 }
 
-// Each screen's issue adds its mode's logic here: Config_Proc,
-// CGMODE_Proc, OMOIDEMODE_Proc, MOVIEMODE_Proc, SOUNDMODE_Proc. The history and the title have
-// none: they take their input while drawing.
+// Each screen's issue adds its mode's logic here: CGMODE_Proc, OMOIDEMODE_Proc, MOVIEMODE_Proc,
+// SOUNDMODE_Proc. The history and the title have none: they take their input while drawing.
 void CADV::RunLogic() {
   switch (state_.Mode) {
     case FrameMode::Opening:
@@ -118,6 +116,9 @@ void CADV::RunLogic() {
       break;
     case FrameMode::SaveLoad:
       SaveLoad_Proc();
+      break;
+    case FrameMode::Options:
+      Config_Proc();
       break;
     default:
       break;
@@ -138,8 +139,8 @@ void CADV::RunDrawing() {
     case FrameMode::SaveLoad:
       SaveLoad_Flip();
       break;
-    case FrameMode::Options:  // Config_Flip
-      LeaveUnbuiltMode(state_.OptionsReturnMode);
+    case FrameMode::Options:
+      Config_Flip();
       break;
     case FrameMode::History:  // Backlog_Flip; leaving gives the window its page back
       textBox_.RestoreState();
@@ -185,6 +186,11 @@ void CADV::CreateFonts() { ui_.CreateFonts(g_App.device); }
 void CADV::ReleaseDeviceResources() { ui_.ReleaseFonts(); }
 
 void CADV::InitSystemAtlas() { ui_.InitSystemAtlas(device_, scratch_); }
+
+void CADV::InitConfigScreen() {
+  options_.InitConfigScreen();
+  frames_.Init(ui_);
+}
 
 void CADV::InitButtonSprites() {
   ui_.InitButtonSprites();

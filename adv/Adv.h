@@ -22,6 +22,7 @@
 #include "adv/scene/SpeakerTable.h"
 #include "adv/screens/ConfirmDialog.h"
 #include "adv/screens/Opening.h"
+#include "adv/screens/OptionsScreen.h"
 #include "adv/screens/SaveLoadScreen.h"
 #include "adv/screens/SystemMenu.h"
 #include "adv/screens/Title.h"
@@ -138,6 +139,12 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   }
   void DrawTiledFrame(float x, float y, float columns, float rows) { frames_.DrawTiledFrame(device_, x, y, columns, rows); }
 
+  // The options screen; its pictures and the frames' pieces once at start.
+  void InitConfigScreen();
+  void Config_Proc() { options_.Config_Proc(); }
+  void Config_Flip() { options_.Config_Flip(); }
+  void ResetConfirm_Proc() { options_.ResetConfirm_Proc(); }
+
   void SetFrontChannel(int channel) { background_.SetFrontChannel(channel); }
   // A new story's scene: every background and character atlas cleared, the character layers
   // reset, the tiles opaque, no transition, channel 0 in front and the picture names forgotten.
@@ -168,6 +175,7 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   CTitle& Title() { return title_; }
   CSystemMenu& SystemMenu() { return systemMenu_; }
   CConfirmDialog& Confirm() { return confirm_; }
+  COptionsScreen& Options() { return options_; }
   CBackgroundLayers& Background() { return background_; }
   CCharacterLayers& Characters() { return characters_; }
   platform::Device* Device() const override { return device_; }
@@ -277,6 +285,7 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   CSystemMenu systemMenu_{*this};
   CConfirmDialog confirm_{*this};
   CWindowFrames frames_;
+  COptionsScreen options_{*this};
   CSaveLoadScreen saveLoad_{*this};
 
   // History and the other screens (their issues): each part's object is held here and its steps

@@ -40,43 +40,50 @@ void CConfirmDialog::Close() {
   owner_.State().ConfirmKind = kConfirmQuit;
 }
 
-void CConfirmDialog::Confirm_Proc() {
-  AdvState& state = owner_.State();
-  CAdvInterface& ui = owner_.Interface();
-  platform::Device* device = owner_.Device();
+DialogAnswer RunYesNoDialog(CADV& owner, ConfirmChoice& selection, const char* question) {
+  AdvState& state = owner.State();
+  CAdvInterface& ui = owner.Interface();
+  platform::Device* device = owner.Device();
   const platform::Rect pointer{state.Cursor.x, state.Cursor.y, state.Cursor.x + kPointer, state.Cursor.y + kPointer};
   bool hovering = false;
   if (IsRectOverlap(pointer, kYesRect)) {
-    selection_ = ConfirmChoice::Yes;
+    selection = ConfirmChoice::Yes;
     hovering = true;
   }
   if (IsRectOverlap(pointer, kNoRect)) {
-    selection_ = ConfirmChoice::No;
+    selection = ConfirmChoice::No;
     hovering = true;
   }
-  if (g_App.IsTriggered(kButtonLeft, 0)) selection_ = ConfirmChoice::Yes;
-  if (g_App.IsTriggered(kButtonRight, 0)) selection_ = ConfirmChoice::No;
-  if (g_App.IsTriggered(kButtonCancel, 0) || g_Input.IsMouseDown(kRightMouse)) {
-    Close();
-    return;
-  }
+  if (g_App.IsTriggered(kButtonLeft, 0)) selection = ConfirmChoice::Yes;
+  if (g_App.IsTriggered(kButtonRight, 0)) selection = ConfirmChoice::No;
+  if (g_App.IsTriggered(kButtonCancel, 0) || g_Input.IsMouseDown(kRightMouse)) return DialogAnswer::Closed;
 
-  owner_.DrawFrame(240, 236, 320, 128, kFrameColour);
-  const bool yes = selection_ == ConfirmChoice::Yes;
+  owner.DrawFrame(240, 236, 320, 128, kFrameColour);
+  const bool yes = selection == ConfirmChoice::Yes;
   (yes ? ui.yes.lit : ui.yes.normal).Draw(device, 256, 332, 128, 32);
   (yes ? ui.no.normal : ui.no.lit).Draw(device, 416, 332, 128, 32);
-  platform::Rect question{240, 268, 560, 300};
-  ui.font16.DrawText(state.ConfirmKind == kConfirmTitle ? kTitleQuestion : kQuitQuestion, &question,
-                     kQuestionColour, platform::kDtCenter);
+  platform::Rect questionRect{240, 268, 560, 300};
+  ui.font16.DrawText(question, &questionRect, kQuestionColour, platform::kDtCenter);
 
-  const bool decided = (hovering && owner_.IsDecideInput(DecideKind::InDialog, &kAnyClickOnly)) ||
-                       owner_.IsDecideInput(DecideKind::InDialog, &kButtonOnly);
-  if (!decided) return;
-  if (selection_ == ConfirmChoice::No) {
-    Close();
-    return;
+  const bool decided = (hovering && owner.IsDecideInput(DecideKind::InDialog, &kAnyClickOnly)) ||
+                       owner.IsDecideInput(DecideKind::InDialog, &kButtonOnly);
+  if (!decided) return DialogAnswer::Open;
+  return yes ? DialogAnswer::Yes : DialogAnswer::No;
+}
+
+void CConfirmDialog::Confirm_Proc() {
+  const char* question = owner_.State().ConfirmKind == kConfirmTitle ? kTitleQuestion : kQuitQuestion;
+  switch (RunYesNoDialog(owner_, selection_, question)) {
+    case DialogAnswer::Closed:
+    case DialogAnswer::No:
+      Close();
+      break;
+    case DialogAnswer::Yes:
+      Yes();
+      break;
+    case DialogAnswer::Open:
+      break;
   }
-  Yes();
 }
 
 void CConfirmDialog::Yes() {

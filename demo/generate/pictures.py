@@ -234,6 +234,14 @@ def blank():
     return Canvas(W, H, (0, 0, 0, 255))
 
 
+def options_screen():
+    """The options screen's background: a dim night sky, quiet under the frames and rows."""
+    c = Canvas(W, H)
+    sky(c, 0, H, [(10, 12, 34), (24, 26, 60), (46, 34, 70)])
+    stars(c, 21, 160, H, 150)
+    return c
+
+
 def battle_select():
     """The timed-choice window: the countdown sits at (138, 19) and the four entries at 48 + 32 i."""
     c = Canvas(704, 192)
@@ -332,6 +340,7 @@ def write_all(system_dir, bg_dir):
         put(title_dir, "%d.png" % i, title_entry(text))
     put(title_dir, "title.png", title_screen(), alpha=False)
     put(os.path.join(system_dir, "SYSTEM"), "blank.png", blank(), alpha=False)
+    put(os.path.join(system_dir, "CONFIG"), "OPTION.png", options_screen(), alpha=False)
     put(os.path.join(system_dir, "SYSTEM"), "battle_select.png", battle_select())
     textbox = os.path.join(system_dir, "textbox")
     bg1, bg2 = textbox_pictures()

@@ -190,8 +190,8 @@ TEST_F(AdvTest, FrameModesRunAcrossADeviceLossAndAWindowModeSwitch) {
 
   g_App.Tick();  // frame 1: the opening has nothing to play
   EXPECT_EQ(state.Mode, FrameMode::Title);
-  state.Mode = FrameMode::Options;
-  state.OptionsReturnMode = FrameMode::ScriptPlay;
+  state.Mode = FrameMode::History;
+  state.BacklogReturnMode = FrameMode::ScriptPlay;
   game_.round = 2;
   g_App.Tick();  // frame 2: the screen goes back to script play
   EXPECT_EQ(state.Mode, FrameMode::ScriptPlay);

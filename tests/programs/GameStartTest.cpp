@@ -405,11 +405,13 @@ TEST(GameStartTest, DemoBuildGivesAStartingGame) {
   for (const char* name : {"system.pkd", "bg.pkd", "chr.pkd", "thumb.pkd", "padsetting.txt", "velune"}) {
     EXPECT_TRUE(fs::exists(dir.path() / "demo" / name)) << name;
   }
-  EXPECT_EQ(RunCommand("cd '" + dir / "demo" + "' && VELUNE_HEADLESS=1 VELUNE_STEP_MS=16 VELUNE_MAX_FRAMES=3 ./velune"), 0);
+  // The demo keeps its own title, so its runs take a lock folder of their own: another test may
+  // run a copy of the demo at the same time.
+  const std::string run = "cd '" + dir / "demo" + "' && XDG_RUNTIME_DIR='" + dir.path().string() + "' VELUNE_HEADLESS=1 ";
+  EXPECT_EQ(RunCommand(run + "VELUNE_STEP_MS=16 VELUNE_MAX_FRAMES=3 ./velune"), 0);
   EXPECT_EQ(ReadFileBytes(dir.path() / "demo" / "system.dat").size(), kSettingsSize);
   // The demo's gamepad settings read without a single complaint.
-  EXPECT_EQ(RunCommand("cd '" + dir / "demo" + "' && VELUNE_HEADLESS=1 VELUNE_MAX_FRAMES=1 ./velune 2>&1 | grep -q messagebox"),
-            1);
+  EXPECT_EQ(RunCommand(run + "VELUNE_MAX_FRAMES=1 ./velune 2>&1 | grep -q messagebox"), 1);
 }
 
 struct FaultCase {

@@ -77,6 +77,7 @@ class ScreenTest : public testing::Test {
         {"SCP\\startup.scp", "@text\r\nEOF\r\n"},
         {"SCP\\special05.scp", "@text\r\nEOF\r\n"}};
     for (int e = 0; e < 7; ++e) entries.push_back({"SYSTEM\\TITLE\\" + std::to_string(e) + ".png", SolidPng(256, 48, 0xFFFFFF)});
+    entries.insert(entries.end(), extraEntries_.begin(), extraEntries_.end());
     WriteFileBytes(dir_.path() / "system.pkd", BuildPackage(entries));
     ASSERT_TRUE(g_SystemPack.Open("system.pkd"));
     ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
@@ -145,6 +146,7 @@ class ScreenTest : public testing::Test {
     return p[static_cast<size_t>(800 * y + x)] & 0xFFFFFF;
   }
 
+  std::vector<std::pair<std::string, std::string>> extraEntries_;  // more of system.pkd, set before Start
   TempDir dir_;
   std::string saved_;
   int base_ = 0;

@@ -1,0 +1,32 @@
+#pragma once
+// The options screen's texts, Shift-JIS: the value boxes, the row labels and the reset question.
+
+constexpr char kTextWindowed[] = "\x83" "E\x83" "B\x83\x93\x83h\x83" "E\x83\x82\x81[\x83h";  // ウィンドウモード
+constexpr char kTextFullScreen[] = "\x83t\x83\x8B\x83X\x83N\x83\x8A\x81[\x83\x93";  // フルスクリーン
+constexpr char kTextStylePlain[] = "\x91\x95\x8F\xFC\x82\xC8\x82\xB5";  // 装飾なし
+constexpr char kTextStyleShadow[] = "\x83h\x83\x8D\x83" "b\x83v\x83V\x83\x83\x83h\x83" "E";  // ドロップシャドウ
+constexpr char kTextStyleOutline[] = "\x89\x8F\x8E\xE6\x82\xE8";  // 縁取り
+constexpr char kTextSkipReadOnly[] = "\x83X\x83L\x83" "b\x83v\x89\xF0\x8F\x9C";  // スキップ解除
+constexpr char kTextSkipUnread[] = "\x96\xA2\x93\xC7\x82\xC5\x82\xE0\x83X\x83L\x83" "b\x83v";  // 未読でもスキップ
+constexpr char kTextRelease[] = "\x89\xF0\x8F\x9C";  // 解除
+constexpr char kTextKeep[] = "\x8Cp\x91\xB1";  // 継続
+constexpr char kTextEffectNone[] = "\x82\xC8\x82\xB5";  // なし
+constexpr char kTextEffectNormal[] = "\x92\xCA\x8F\xED";  // 通常
+constexpr char kTextEffectFast[] = "\x8D\x82\x91\xAC";  // 高速
+constexpr char kTextVolumeOff[] = "\x82n\x82" "e\x82" "e";  // ＯＦＦ
+constexpr char kTextPadDigital[] = "\x83" "f\x83W\x83^\x83\x8B";  // デジタル
+constexpr char kTextPadAnalogA[] = "\x83" "A\x83i\x83\x8D\x83OA";  // アナログA
+constexpr char kTextPadAnalogB[] = "\x83" "A\x83i\x83\x8D\x83OB";  // アナログB
+constexpr char kLabelWindowMode[] = "\x83" "E\x83" "B\x83\x93\x83h\x83" "E\x83\x82\x81[\x83h/\x83t\x83\x8B\x83X\x83N\x83\x8A\x81[\x83\x93\x82\xCC\x90\xD8\x82\xE8\x91\xD6\x82\xA6";  // ウィンドウモード/フルスクリーンの切り替え
+constexpr char kLabelTextSpeed[] = "\x83" "e\x83L\x83X\x83g\x95\x5C\x8E\xA6\x83X\x83s\x81[\x83h";  // テキスト表示スピード
+constexpr char kLabelTextStyle[] = "\x83" "e\x83L\x83X\x83g\x83X\x83^\x83" "C\x83\x8B";  // テキストスタイル
+constexpr char kLabelAutoSpeed[] = "\x83I\x81[\x83g\x83N\x83\x8A\x83" "b\x83N\x83X\x83s\x81[\x83h";  // オートクリックスピード
+constexpr char kLabelSkipUnread[] = "\x96\xA2\x93\xC7\x83" "e\x83L\x83X\x83g\x82\xCC\x83X\x83L\x83" "b\x83v";  // 未読テキストのスキップ
+constexpr char kLabelChoiceAuto[] = "\x91I\x91\xF0\x8E\x88\x82\xAA\x97\x88\x82\xBD\x82\xC6\x82\xAB\x82\xCC\x83I\x81[\x83g\x83N\x83\x8A\x83" "b\x83N\x82\xCC\x90\xDD\x92\xE8";  // 選択肢が来たときのオートクリックの設定
+constexpr char kLabelChoiceSkip[] = "\x91I\x91\xF0\x8E\x88\x82\xAA\x97\x88\x82\xBD\x82\xC6\x82\xAB\x82\xCC\x83X\x83L\x83" "b\x83v\x82\xCC\x90\xDD\x92\xE8";  // 選択肢が来たときのスキップの設定
+constexpr char kLabelEffectSpeed[] = "\x83G\x83t\x83" "F\x83N\x83g\x83X\x83s\x81[\x83h";  // エフェクトスピード
+constexpr char kLabelMusic[] = "\x82" "a\x82" "f\x82l\x89\xB9\x97\xCA";  // ＢＧＭ音量
+constexpr char kLabelEffects[] = "\x82r\x82" "d\x89\xB9\x97\xCA";  // ＳＥ音量
+constexpr char kLabelVoice[] = "\x83{\x83" "C\x83X\x89\xB9\x97\xCA";  // ボイス音量
+constexpr char kLabelPad[] = "\x83Q\x81[\x83\x80\x83p\x83" "b\x83h\x82\xCC\x90\xDD\x92\xE8";  // ゲームパッドの設定
+constexpr char kResetQuestion[] = "\x83" "f\x83t\x83H\x83\x8B\x83g\x90\xDD\x92\xE8\x82\xC9\x96\xDF\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";  // デフォルト設定に戻しますか？
