@@ -3,6 +3,8 @@
 // the virtual buttons the game reads.
 #include <cstdint>
 
+#include "framework/app/GameParts.h"
+
 enum class Direction : int32_t { None = 0, Up = 5, Down = 6, Right = 7, Left = 8 };
 
 constexpr int DeltaX(Direction d) { return d == Direction::Right ? 1 : d == Direction::Left ? -1 : 0; }
@@ -33,9 +35,7 @@ enum class RoundState : int32_t {
   TimeUpLetters = 51,
 };
 
-// The virtual buttons of the application's input that the game asks about.
-enum VirtualButton : int { kButtonUp = 0, kButtonDown = 1, kButtonLeft = 2, kButtonRight = 3, kButtonDecide = 4,
-                           kButtonCancel = 5 };
+// The application's virtual buttons are numbered 0 to 11; the game copies each frame's states.
 constexpr int kVirtualButtonCount = 12;
 
 struct CellPoint {

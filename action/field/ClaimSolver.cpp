@@ -24,6 +24,24 @@ void Sides(Direction d, bool preferLeftUp, Direction& first, Direction& second) 
   }
 }
 
+// Every line cell lies on the line between two of its vertices, so inside their bounding box.
+void ReplaceLineCells(ActionState& state, uint8_t value) {
+  if (state.vertexCount <= 0) return;
+  int minX = state.vertices[0].x, maxX = minX, minY = state.vertices[0].y, maxY = minY;
+  for (int i = 1; i < state.vertexCount; ++i) {
+    const CellPoint& v = state.vertices[i];
+    minX = v.x < minX ? v.x : minX;
+    maxX = v.x > maxX ? v.x : maxX;
+    minY = v.y < minY ? v.y : minY;
+    maxY = v.y > maxY ? v.y : maxY;
+  }
+  for (int x = minX; x <= maxX; ++x) {
+    for (int y = minY; y <= maxY; ++y) {
+      if (state.field.Get(x, y) == kCellLine) state.field.Set(x, y, value);
+    }
+  }
+}
+
 int Sign(Direction d) { return d == Direction::Down || d == Direction::Left ? -1 : 1; }
 
 void SiftDown(int32_t* values, int root, int count) {
@@ -157,16 +175,12 @@ int CClaimSolver::FinishClaim(ActionState& state, CActionAudio& audio) {
   const bool filled = Fill(state);
   if (filled) {
     ClaimWalk(state);
-    for (uint8_t& cell : state.field.cells) {
-      if (cell == kCellLine) cell = kCellBorder;
-    }
+    ReplaceLineCells(state, kCellBorder);
   } else {
     // The line is taken back instead, as a retract's end would.
     LogAt(2, "the closed line encloses no area the claim can fill: the line is erased", "CClaimSolver::FinishClaim",
           0);
-    for (uint8_t& cell : state.field.cells) {
-      if (cell == kCellLine) cell = kCellFree;
-    }
+    ReplaceLineCells(state, kCellFree);
     state.field.Set(state.vertices[0].x, state.vertices[0].y, kCellBorder);
     state.field.Set(state.vertices[state.vertexCount - 1].x, state.vertices[state.vertexCount - 1].y, kCellBorder);
     state.player.x = state.vertices[0].x;

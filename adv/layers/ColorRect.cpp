@@ -14,7 +14,13 @@ void DrawColorRect(platform::Device* device, float x, float y, float width, floa
       {l, t + height, g_SpriteDepth, 1.0f, diffuse, 0, 0, 0},
       {l + width, t + height, g_SpriteDepth, 1.0f, diffuse, 0, 0, 0},
   };
+  // The quad lies at the sprite depth, behind the tiles of depth 0 it is drawn over: the timed
+  // choice's cursor and the options' separators would never show through the depth test.
+  uint32_t depthTest = 0;
+  device->GetRenderState(platform::RenderState::ZEnable, &depthTest);
+  device->SetRenderState(platform::RenderState::ZEnable, 0);
   device->SetTexture(0, nullptr);
   device->DrawPrimitiveUP(platform::PrimitiveType::TriangleStrip, 2, quad, sizeof(SpriteVertex));
+  device->SetRenderState(platform::RenderState::ZEnable, depthTest);
   g_LastTexture = nullptr;
 }

@@ -39,10 +39,6 @@ constexpr int kButtonAlpha = 170;
 constexpr int kMenuIconHoverAlpha = 255;
 constexpr int kMenuIconAlpha = 128;
 
-// Where the system menu's four entries start their slide in.
-constexpr std::array<float, 4> kSystemMenuStartX = {800, 1400, 2000, 2600};
-constexpr int32_t kSystemMenuIconSelection = 4;
-
 // The fade to the title after the ending: alpha units per millisecond, and the level past which
 // the title comes.
 constexpr int32_t kEndingFadeRate = 4;

@@ -469,22 +469,12 @@ void CScriptPlay::SystemButton_Proc() {
   PerformButton(button);
 }
 
-void CScriptPlay::OpenSystemMenu() {
-  AdvState& s = engine_.State();
-  CTEXTBOX& box = engine_.TextBox();
-  s.SystemMenuOpen = true;
-  s.SystemMenuPhase = 1;
-  s.SystemMenuItemX = kSystemMenuStartX;
-  s.SystemMenuSelection = kSystemMenuIconSelection;
-  s.WaitCursorWasShown = box.IsWaitCursorShown();
-  box.ShowWaitCursor(false);
-}
 
 void CScriptPlay::PerformButton(int button) {
   AdvState& s = engine_.State();
   switch (button) {
     case kMenuButton:
-      OpenSystemMenu();
+      engine_.OpenSystemMenu();
       break;
     case kAutoButtonId:
       s.AutoMode = !s.AutoMode;

@@ -32,7 +32,6 @@ class CScriptPlay {
   void DrawShakeBars();
   void DrawWindowFades();
   void DrawEndingFade();
-  void OpenSystemMenu();
   void PerformButton(int button);
 
   CADV& engine_;

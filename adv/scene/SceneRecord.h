@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "adv/scene/FixedText.h"
-#include "adv/scene/GameProgressRecord.h"
+#include "framework/app/GameProgressRecord.h"
 #include "adv/scene/SpeakerTable.h"
 #include "adv/script/ScriptVariables.h"
 

@@ -1,5 +1,7 @@
 #include "adv/screens/SystemMenu.h"
 
+#include <array>
+
 #include "adv/Adv.h"
 #include "framework/app/GameApp.h"
 #include "framework/app/Input.h"
@@ -27,18 +29,23 @@ constexpr int kKeyBackspace = 0x0E;
 
 CSystemMenu::CSystemMenu(CADV& owner) : owner_(owner) {}
 
+int32_t CSystemMenu::Phase() const { return owner_.State().SystemMenuPhase; }
+int32_t CSystemMenu::Selection() const { return owner_.State().SystemMenuSelection; }
+float CSystemMenu::ItemX(int item) const { return owner_.State().SystemMenuItemX[static_cast<size_t>(item)]; }
+
 int CSystemMenu::FirstItem() const {
   return owner_.State().SaveItemsEnabled ? static_cast<int>(SystemMenuItem::Save)
                                          : static_cast<int>(SystemMenuItem::Config);
 }
 
 void CSystemMenu::Open() {
-  owner_.State().SystemMenuOpen = true;
-  phase_ = 1;
-  for (int i = 0; i < kSystemMenuItems; ++i) itemX_[i] = kStartX[i];
-  selection_ = kSystemMenuIcon;
+  AdvState& state = owner_.State();
+  state.SystemMenuOpen = true;
+  state.SystemMenuPhase = 1;
+  for (int i = 0; i < kSystemMenuItems; ++i) state.SystemMenuItemX[static_cast<size_t>(i)] = kStartX[i];
+  state.SystemMenuSelection = kSystemMenuIcon;
   CTEXTBOX& textBox = owner_.TextBox();
-  waitCursorWasShown_ = textBox.IsWaitCursorShown();
+  state.WaitCursorWasShown = textBox.IsWaitCursorShown();
   textBox.ShowWaitCursor(false);
 }
 
@@ -50,17 +57,20 @@ void CSystemMenu::SystemMenu_Proc() {
   const platform::Point& p = state.Cursor;
   const bool dialog = state.ConfirmDialogOpen;
   const int first = FirstItem();
+  int32_t& phase = state.SystemMenuPhase;
+  int32_t& selection = state.SystemMenuSelection;
+  std::array<float, kSystemMenuItems>& itemX = state.SystemMenuItemX;
   bool hovering = false;
 
   if (dialog) {
     ui.menuIcon.normal.DrawRotated(device, kIconX, kIconY, kIconSide, kIconSide, state.MenuIconAngle);
   } else {
     if (p.x > kIconX && p.x < kIconX + kIconSide && p.y > kIconY && p.y < kIconY + kIconSide) {
-      selection_ = kSystemMenuIcon;
+      selection = kSystemMenuIcon;
       hovering = true;
     }
     CSprite* icon = &ui.menuIcon.normal;
-    if (selection_ == kSystemMenuIcon) {
+    if (selection == kSystemMenuIcon) {
       float angle = state.MenuIconAngle + dt * kIconTurnRate;
       if (angle > 359) angle -= 360.0f * static_cast<float>(static_cast<int>(angle / 360));
       state.MenuIconAngle = angle;
@@ -72,56 +82,56 @@ void CSystemMenu::SystemMenu_Proc() {
     icon->DrawRotated(device, kIconX, kIconY, kIconSide, kIconSide, state.MenuIconAngle);
   }
 
-  if (phase_ == 1) {
+  if (phase == 1) {
     int arrived = 0;
     for (int i = first; i < kSystemMenuItems; ++i) {
-      itemX_[i] -= dt * kSlideInRate;
+      itemX[i] -= dt * kSlideInRate;
       const float target = kTargetLeft + kItemPitch * static_cast<float>(i);
-      if (itemX_[i] < target) {
-        itemX_[i] = target;
+      if (itemX[i] < target) {
+        itemX[i] = target;
         ++arrived;
       }
     }
-    if (arrived == kSystemMenuItems - first) phase_ = 0;
-  } else if (phase_ == 0 && !dialog) {
-    if (g_Input.IsKeyPressed(kKeyLeft) && --selection_ < first) selection_ = kSystemMenuIcon;
-    if (g_Input.IsKeyPressed(kKeyRight) && ++selection_ > kSystemMenuIcon) selection_ = first;
+    if (arrived == kSystemMenuItems - first) phase = 0;
+  } else if (phase == 0 && !dialog) {
+    if (g_Input.IsKeyPressed(kKeyLeft) && --selection < first) selection = kSystemMenuIcon;
+    if (g_Input.IsKeyPressed(kKeyRight) && ++selection > kSystemMenuIcon) selection = first;
     if (p.y > kItemTop && p.y < kItemTop + kItemHeight)
       for (int i = first; i < kSystemMenuItems; ++i)
-        if (p.x > itemX_[i] && p.x < itemX_[i] + kItemWidth) {
-          selection_ = i;
+        if (p.x > itemX[i] && p.x < itemX[i] + kItemWidth) {
+          selection = i;
           hovering = true;
         }
-  } else if (phase_ == -1) {
+  } else if (phase == -1) {
     int out = 0;
     for (int i = first; i < kSystemMenuItems; ++i) {
-      itemX_[i] += dt * kSlideOutRate;
-      if (itemX_[i] > kOutX) {
-        itemX_[i] = kOutX;
+      itemX[i] += dt * kSlideOutRate;
+      if (itemX[i] > kOutX) {
+        itemX[i] = kOutX;
         ++out;
       }
     }
     if (out == kSystemMenuItems - first) {
       state.SystemMenuOpen = false;
-      if (waitCursorWasShown_) owner_.TextBox().ShowWaitCursor(true);
-      phase_ = 0;
+      if (state.WaitCursorWasShown) owner_.TextBox().ShowWaitCursor(true);
+      phase = 0;
       g_Input.ClearWheel();
     }
   }
 
   for (int i = first; i < kSystemMenuItems; ++i) {
-    CSprite& item = i == selection_ ? ui.systemMenu[i].lit : ui.systemMenu[i].normal;
-    item.Draw(device, itemX_[i], kItemTop, kItemWidth, kItemHeight);
+    CSprite& item = i == selection ? ui.systemMenu[i].lit : ui.systemMenu[i].normal;
+    item.Draw(device, itemX[i], kItemTop, kItemWidth, kItemHeight);
   }
 
-  if (phase_ != 0 || dialog || !state.SystemMenuOpen) return;
+  if (phase != 0 || dialog || !state.SystemMenuOpen) return;
   bool decided = false;
   if (hovering && state.CursorInside)
     decided = owner_.IsDecideInput(DecideKind::Decide, &kAnyClickOnly);
   else
     decided = owner_.IsDecideInput(DecideKind::Decide, &kButtonOnly);
   if (g_Input.IsKeyPressed(kKeyBackspace) || owner_.IsDecideInput(DecideKind::Cancel)) {
-    selection_ = kSystemMenuIcon;
+    selection = kSystemMenuIcon;
     decided = true;
   }
   if (decided) Act();
@@ -129,10 +139,10 @@ void CSystemMenu::SystemMenu_Proc() {
 
 void CSystemMenu::Act() {
   AdvState& state = owner_.State();
-  switch (static_cast<SystemMenuItem>(selection_)) {
+  switch (static_cast<SystemMenuItem>(state.SystemMenuSelection)) {
     case SystemMenuItem::Save:
     case SystemMenuItem::Load:
-      state.SaveMode = selection_ == static_cast<int32_t>(SystemMenuItem::Save);
+      state.SaveMode = state.SystemMenuSelection == static_cast<int32_t>(SystemMenuItem::Save);
       state.SaveLoadReturnMode = FrameMode::ScriptPlay;
       state.Mode = FrameMode::SaveLoad;
       owner_.RefreshSaveSlots();
@@ -146,7 +156,7 @@ void CSystemMenu::Act() {
       owner_.OpenConfirmDialog();
       break;
     case SystemMenuItem::Icon:
-      phase_ = -1;
+      state.SystemMenuPhase = -1;
       state.LeftClick = state.RightClick = false;
       break;
   }

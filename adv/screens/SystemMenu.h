@@ -18,17 +18,15 @@ class CSystemMenu {
   void Open();
   void SystemMenu_Proc();
 
-  int32_t Phase() const { return phase_; }
-  int32_t Selection() const { return selection_; }
-  float ItemX(int item) const { return itemX_[item]; }
+  int32_t Phase() const;
+  int32_t Selection() const;
+  float ItemX(int item) const;
 
  private:
   int FirstItem() const;
   void Act();
 
+  // Phase, selection, item positions and the wait cursor's memory are the engine's, so that
+  // script play and the saved scene see the same menu.
   CADV& owner_;
-  int32_t phase_ = 0;  // 1 sliding in, 0 open, -1 sliding out
-  int32_t selection_ = kSystemMenuIcon;
-  float itemX_[kSystemMenuItems] = {};
-  bool waitCursorWasShown_ = false;
 };

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/app/GameProgressRecord.h"
+
 class CPackFile;
 class CTokenReader;
 
@@ -53,6 +55,10 @@ class CActionGameBase {
   // The title ends a running stage sequence's rounds and a new story starts the score at 0.
   virtual void SetRoundNumber(int) {}
   virtual void SetScore(int) {}
+  // The four values a scene record carries: stored when one is written, applied when one is
+  // loaded or a history snapshot restored.
+  virtual GameProgressRecord Progress() const { return {}; }
+  virtual void ApplyProgress(const GameProgressRecord& record) { (void)record; }
 };
 
 class CADVBase {

@@ -17,6 +17,8 @@ class CActionGamePlaceholder final : public CActionGameBase {
     return kFrameNothing;
   }
   void StartStage(const std::string& stageName) override { stage = stageName; }
+  GameProgressRecord Progress() const override { return progress; }
+  void ApplyProgress(const GameProgressRecord& record) override { progress = record; }
 
   int assetLoads = 0;
   int resourceCreations = 0;
@@ -24,6 +26,7 @@ class CActionGamePlaceholder final : public CActionGameBase {
   int coverRenders = 0;
   int ticks = 0;
   std::string stage;
+  GameProgressRecord progress;
 };
 
 class CADVPlaceholder final : public CADVBase {

@@ -417,7 +417,7 @@ TEST_F(SetupRunTest, InstallsInARealWindowUnderXvfb) {
     const char* where = frame < 6 ? "240 210" : frame < 10 ? "50 28" : frame < 14 ? "424 312" : frame < 40 ? "400 312" : "240 250";
     input.push_back(std::to_string(frame) + " mouse " + where);
   }
-  for (int frame : {3, 7, 11, 15, 60}) {
+  for (int frame : {3, 7, 11, 15, 100}) {
     input.push_back(std::to_string(frame) + " button left down");
     input.push_back(std::to_string(frame) + " button left up");
   }

@@ -207,8 +207,8 @@ TEST_F(LayersTest, ShakeOffsetsAndTheirPicture) {
   EXPECT_FALSE(state.EffectBusy);
 }
 
-// The rectangle lies at the engine's sprite depth: on a cleared frame it shows, over the
-// background's tiles (depth 0) the device's default depth test hides it.
+// The rectangle lies at the engine's sprite depth, yet shows over the background's tiles (depth 0)
+// as on a cleared frame, and leaves the depth test as it found it.
 TEST_F(LayersTest, PlainRectangleAtTheSpriteDepth) {
   platform::Device* device = g_App.device;
   auto draw = [&](bool scene) {
@@ -231,7 +231,11 @@ TEST_F(LayersTest, PlainRectangleAtTheSpriteDepth) {
   EXPECT_EQ(At(100, 120), 0u);
   EXPECT_EQ(g_LastTexture, nullptr);
   draw(true);
-  EXPECT_EQ(At(120, 110), kRed);
+  EXPECT_EQ(At(120, 110), kBlue);
+  EXPECT_EQ(At(160, 110), kRed);
+  uint32_t depthTest = 0;
+  device->GetRenderState(platform::RenderState::ZEnable, &depthTest);
+  EXPECT_EQ(depthTest, 1u);
 }
 
 // Loading what a channel holds in script play only logs; elsewhere it loads again.

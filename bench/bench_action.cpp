@@ -1,0 +1,194 @@
+// The action game's claim solver on a fresh field beside a plain stack flood fill of the same
+// area, and one whole frame of the game on the software device: the cover, the player, a line of
+// about 500 cells, the claim runner and a full ring of shards (and the same without them).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "action/ActionGame.h"
+#include "action/field/ClaimRunner.h"
+#include "action/field/ClaimSolver.h"
+#include "action/field/LineEraser.h"
+#include "action/field/PlayerMoves.h"
+#include "action/field/Shards.h"
+#include "framework/PackFile.h"
+#include "framework/app/GameApp.h"
+#include "framework/app/Input.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+class SilentAudio final : public CActionAudio {
+ public:
+  void PlayField(FieldSound) override {}
+  void PlaySe(int, bool) override {}
+  void StopSe(int) override {}
+  void FadeOutSe(int) override {}
+  void PlayVoice(int) override {}
+  void StopVoice(int) override {}
+  void PlayMusic(const std::string&) override {}
+  void FadeOutMusic() override {}
+  void LoadStageVoices(int) override {}
+};
+
+// The field's parts as the frame wires them, fed with buttons step by step.
+struct Field {
+  Field() {
+    state->field.Init();
+    state->player.lives = 6;
+    state->dt = 16;
+  }
+  void Steps(int count, std::initializer_list<int> held) {
+    for (int i = 0; i < count; ++i) {
+      for (bool& b : state->input.held) b = false;
+      for (int button : held) state->input.held[button] = true;
+      moves.StepPlayer(*state);
+    }
+  }
+  std::unique_ptr<ActionState> state = std::make_unique<ActionState>();
+  SilentAudio audio;
+  CLineEraser eraser;
+  std::unique_ptr<CClaimSolver> solver = std::make_unique<CClaimSolver>();
+  CClaimRunner runner;
+  CPlayerMoves moves{eraser, *solver, runner, audio};
+};
+
+// The free cells 4-connected to the seed, found with an explicit stack.
+int FloodFill(std::vector<uint8_t>& cells, std::vector<int>& stack, int sx, int sy) {
+  int filled = 0;
+  stack.clear();
+  stack.push_back(sx * kFieldHeight + sy);
+  while (!stack.empty()) {
+    const int at = stack.back();
+    stack.pop_back();
+    if (cells[at] != kCellFree) continue;
+    cells[at] = kCellClaimed;
+    ++filled;
+    stack.push_back(at + kFieldHeight);
+    stack.push_back(at - kFieldHeight);
+    stack.push_back(at + 1);
+    stack.push_back(at - 1);
+  }
+  return filled;
+}
+
+// A cut from the top border straight down at the column, closed on the bottom border.
+void CutDown(Field& f, int column) {
+  f.Steps((column - kBorderLeft) / 2, {kButtonRight});
+  f.Steps(132, {kButtonDown, kButtonDecide});
+}
+
+void ClaimSolver(benchmark::State& bench, int column) {
+  Field f;
+  CutDown(f, column);
+  const auto closed = std::make_unique<ActionState>(*f.state);
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    *f.state = *closed;
+    bench.ResumeTiming();
+    f.solver->WalkBorders(*f.state);
+    benchmark::DoNotOptimize(f.solver->FinishClaim(*f.state, f.audio));
+  }
+}
+
+void FloodFillOfTheSameArea(benchmark::State& bench, int column) {
+  Field f;
+  CutDown(f, column);
+  std::vector<uint8_t> closed(f.state->field.cells, f.state->field.cells + kFieldWidth * kFieldHeight);
+  // The shorter side: left of a cut left of the middle, else right.
+  const int seedX = column < kFieldWidth / 2 ? column - 1 : column + 1;
+  std::vector<uint8_t> cells;
+  std::vector<int> stack;
+  stack.reserve(kFieldWidth * kFieldHeight);
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    cells = closed;
+    bench.ResumeTiming();
+    benchmark::DoNotOptimize(FloodFill(cells, stack, seedX, 150));
+  }
+}
+
+BENCHMARK_CAPTURE(ClaimSolver, NearTheLeftSide, 31)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FloodFillOfTheSameArea, NearTheLeftSide, 31)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ClaimSolver, NearTheMiddle, 197)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(FloodFillOfTheSameArea, NearTheMiddle, 197)->Unit(benchmark::kMicrosecond);
+
+// The game on the application's device in a headless window.
+struct GameOnDevice {
+  GameOnDevice() {
+    setenv("VELUNE_HEADLESS", "1", 1);
+    platform::RegisterWindowClass({"bench-action", MainWndProc, platform::Cursor::Arrow});
+    window = platform::CreateWindow("bench-action", "bench-action", 0, 0, 0, 800, 600);
+    g_Input.Init(nullptr, window);
+    g_App.SetParts(game.get(), nullptr);
+    g_App.CreateDevice(window, true);
+    game->LoadAssets();
+    game->Assets().LoadStagePictures(g_App.device, g_SystemPack, "cover", "picture");
+  }
+  ~GameOnDevice() {
+    g_App.Shutdown();
+    g_App.SetParts(nullptr, nullptr);
+  }
+  void Frame(std::initializer_list<int> held) {
+    platform::Device* device = g_App.device;
+    device->BeginScene();
+    device->Clear(0, nullptr, platform::kClearTarget | platform::kClearZBuffer, 0xFF000000u, 1.0f, 0);
+    device->SetFVF(platform::kFvfScreenVertex);
+    ActionInput& in = game->State().input;
+    in = ActionInput{};
+    for (int button : held) in.held[button] = true;
+    game->Step(16);
+    device->EndScene();
+  }
+  void Frames(int count, std::initializer_list<int> held) {
+    for (int i = 0; i < count; ++i) Frame(held);
+  }
+
+  SilentAudio audio;
+  std::unique_ptr<CActionGame> game = std::make_unique<CActionGame>(&audio);
+  platform::Window* window = nullptr;
+};
+
+void ActionGameFrame(benchmark::State& bench) {
+  GameOnDevice g;
+  ActionState& s = g.game->State();
+  g.game->StartStage("none");
+  s.roundState = RoundState::Play;
+  s.player.lives = 6;
+  g.game->Assets().cover.SetAlpha(255);
+  g.game->Assets().picture.SetAlpha(255);
+  g.game->RenderCover();
+  // A line of 200 + 230 + 64 = 494 cells from the top border at column 21, closed on the bottom.
+  g.Frames(2, {kButtonRight});
+  g.Frames(100, {kButtonDown, kButtonDecide});
+  g.Frames(115, {kButtonRight, kButtonDecide});
+  g.Frames(32, {kButtonDown, kButtonDecide});
+  if (!s.claimAnimation) {
+    bench.SkipWithError("the line did not close");
+    return;
+  }
+  s.shardNext = 0;
+  for (int i = 0; i < kShardRing / 2; ++i) {
+    const int x = 40 + 6 * (i % 10) * 5, y = 60 + 40 * (i / 10);
+    LaunchShardPair(s, x, y, x + 20, y + 20);
+  }
+  s.shardNext = bench.range(0) != 0 ? kShardRing : 0;
+  const BorderRunner runner = s.runners[0];
+  CoverShard shards[kShardRing];
+  for (int i = 0; i < kShardRing; ++i) shards[i] = s.shards[i];
+  for (auto _ : bench) {
+    s.runners[0] = runner;
+    for (int i = 0; i < kShardRing; ++i) s.shards[i] = shards[i];
+    g.Frame({});
+  }
+  bench.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(bench.iterations()),
+                                                           benchmark::Counter::kIsRate);
+}
+
+// With a full ring of 100 shards of 40 x 40 pixels, and without shards.
+BENCHMARK(ActionGameFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
