@@ -30,7 +30,8 @@ CADV::CADV() {
   canvas_.CreateCanvas(kAdvCanvasWidth, kAdvCanvasHeight);
   AddCommandFamilies(script_.Commands(), CommandParts{{background_, scene_},
                                                       choices_.CommandParts(scene_, g_UnlockData),
-                                                      {*this, scene_}});
+                                                      {*this, scene_},
+                                                      {slots_, characters_, background_, scene_}});
 }
 
 CADV::~CADV() { canvas_.Release(); }
@@ -240,7 +241,16 @@ void CADV::ClearChrLayer(int slot, int buffer) { characters_.Clear(slot, buffer)
 
 void CADV::SetTileLayerAlpha(int slot, int buffer, int a) { characters_.SetAlpha(slot, buffer, a); }
 
-void CADV::ResetLayer(int slot) { characters_.ResetLayer(slot); }
+void CADV::ResetLayer(int slot) {
+  characters_.ResetLayer(slot);
+  slots_.ResetEffects(slot);
+}
+
+int CADV::FrontCharacterBuffer(int slot) const {
+  return slot >= 0 && slot < kCharacterSlots ? characters_.front[static_cast<size_t>(slot)] : 0;
+}
+
+void CADV::StepAnimation() { slots_.StepAnimation(platform::GetTickMs()); }
 
 void CADV::UpdateShake() { ::UpdateShake(state_); }
 
@@ -256,7 +266,7 @@ void CADV::ClearSceneLayers() {
   background_.ClearChannels();
   for (int slot = 0; slot < kCharacterSlots; ++slot) {
     for (int buffer = 0; buffer < kCharacterBuffers; ++buffer) characters_.Clear(slot, buffer);
-    characters_.ResetLayer(slot);
+    ResetLayer(slot);
   }
   background_.ResetTileAlpha();
   state_.TransitionActive = false;
@@ -275,10 +285,20 @@ void CADV::OpenHistory() {
 
 void CADV::StartActionGame(const std::string& stage) { g_App.StartActionGame(stage); }
 
-// What of the live scene exists yet; the layers and the characters (their issues) add theirs
-// here. The sound commands keep the playing and looping bytes in the record themselves: what the
-// script started, not what happens to sound at this moment.
+// What of the live scene exists yet. The sound commands keep the playing and looping bytes in
+// the record themselves: what the script started, not what happens to sound at this moment.
 void CADV::UpdateSceneRecord() {
+  scene_.bgFront = background_.FrontChannel();
+  for (int slot = 0; slot < kCharacterSlots; ++slot) {
+    const size_t s = static_cast<size_t>(slot);
+    scene_.chrPosition[s] = characters_.position[s];
+    scene_.chrFront[s] = characters_.front[s];
+    scene_.chrShown[s] = characters_.shown[s];
+    for (int buffer = 0; buffer < kCharacterBuffers; ++buffer)
+      scene_.chrAlpha[static_cast<size_t>(slot * kCharacterBuffers + buffer)] =
+          characters_.Layer(slot, buffer).Tile(0, 0).GetAlpha(0);
+  }
+  scene_.animeRunning = slots_.AnimationRunning() ? 1 : 0;
   SetFixedText(scene_.scriptName, scriptReader_.GetFileName());
   scene_.speakers = speakers_;
   scene_.namePlateShown = textBox_.IsNameVisible() ? 1 : 0;

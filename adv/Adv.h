@@ -12,6 +12,7 @@
 #include "adv/galleries/GalleryConfig.h"
 #include "adv/layers/BackgroundLayers.h"
 #include "adv/layers/CharacterLayers.h"
+#include "adv/layers/CharacterSlots.h"
 #include "adv/layers/MovieQuad.h"
 #include "adv/play/ChoiceScreens.h"
 #include "adv/play/ReadText.h"
@@ -199,9 +200,12 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   void OpenHistory();
 
   int FrontBackgroundChannel() const { return background_.FrontChannel(); }
-  // The character slots (their issue) draw and turn here.
-  void DrawCharacters() {}
-  int FrontCharacterBuffer(int) const { return 0; }
+  // The three character slots with their running effect; after the scene, every frame one shows.
+  void DrawCharacters() { slots_.DrawCharacters(device_); }
+  int FrontCharacterBuffer(int slot) const;
+  // The animation's next entry once the current one has waited; script play, once a frame.
+  void StepAnimation();
+  CCharacterSlots& CharacterSlots() { return slots_; }
 
   // What the interpreter asks of the engine.
   void MarkReadText(const std::string& scriptName, int line) override { readText_.Mark(scriptName, line); }
@@ -273,10 +277,11 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   // Scene: the save-slot list.
   std::array<SaveSlotInfo, kSaveSlotInfoCount> saveSlots_{};
 
-  // Layers: the background and its effects, the character layers (drawn by the character
-  // slots' issue), the movie that covers the screen.
+  // Layers: the background and its effects, the character layers with the slots' effects, the
+  // movie that covers the screen.
   CBackgroundLayers background_{state_, scene_.bgRaster, scene_.chrRaster};
   CCharacterLayers characters_;
+  CCharacterSlots slots_{state_, characters_, background_, scene_.chrRaster};
   CMovieQuad movie_{state_};
 
   // Screens.

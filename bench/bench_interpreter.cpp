@@ -8,6 +8,7 @@
 
 #include "adv/AdvState.h"
 #include "adv/layers/BackgroundLayers.h"
+#include "adv/layers/CharacterSlots.h"
 #include "adv/play/ChoiceScreens.h"
 #include "adv/scene/SceneRecord.h"
 #include "adv/scene/UnlockData.h"
@@ -113,10 +114,14 @@ void BM_Interpret(benchmark::State& state) {
   SceneRecord record;
   UnlockData unlock;
   CBackgroundLayers background(adv, record.bgRaster, record.chrRaster);
+  CCharacterLayers characters;
+  CCharacterSlots slots(adv, characters, background, record.chrRaster);
   QuietChoiceHost choiceHost;
   ChoiceScreens choices(adv, reader, choiceHost, locals[kLocalVariableCount - 1]);
-  AddCommandFamilies(interpreter.Commands(),
-                     CommandParts{{background, record}, choices.CommandParts(record, unlock), {owner, record}});
+  AddCommandFamilies(interpreter.Commands(), CommandParts{{background, record},
+                                                          choices.CommandParts(record, unlock),
+                                                          {owner, record},
+                                                          {slots, characters, background, record}});
   for (auto _ : state) {
     reader.SetPos(0);
     while (reader.GetPos() <= reader.m_TokenCount) interpreter.Script_Exec();

@@ -42,7 +42,7 @@ void CScriptPlay::Script_Proc() {
     if (!s.MovieFinished) return;
     s.MovieFinished = false;
   }
-  // The character animation (its issue) steps here.
+  engine_.StepAnimation();
   if (s.SystemMenuOpen || s.ConfirmDialogOpen || s.ResetDialogOpen || s.CursorOnButtons) return;
   const bool onPage = s.ScriptState == ScriptStates::Typing || s.ScriptState == ScriptStates::PauseMark ||
                       s.ScriptState == ScriptStates::PageEnd;

@@ -1,11 +1,10 @@
 #include "adv/script/BackgroundCommands.h"
 
-#include <cstdlib>
-#include <limits>
 #include <vector>
 
 #include "adv/layers/BackgroundLayers.h"
 #include "adv/scene/SceneRecord.h"
+#include "adv/script/CommandArguments.h"
 #include "adv/script/ScriptInterpreter.h"
 #include "adv/script/ScriptMessage.h"
 #include "framework/SjisString.h"
@@ -18,14 +17,6 @@ constexpr const char kTextNameCut[] = "@bg_load: the name is cut to %d bytes in 
 // Cross-fades shorter than this switch the channels at once.
 constexpr int32_t kShortestChange = 2;
 constexpr int kRasterFields = 4;
-
-// The leading decimal number of a text, as C's atoi reads it, held to 32 bits.
-int32_t DecimalValue(const std::string& text) {
-  const long long value = std::strtoll(text.c_str(), nullptr, 10);
-  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
 
 CommandResult LoadBackground(CScriptInterpreter& script, const BackgroundCommandParts& parts) {
   const std::string file = script.Reader().NextToken();

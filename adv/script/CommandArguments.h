@@ -26,3 +26,16 @@ inline CommaParts SplitAtComma(const std::string& argument) {
   if (comma == std::string::npos) return {argument, argument, false};
   return {argument.substr(0, comma), argument.substr(comma + 1), true};
 }
+
+// Cuts text at its first comma into head and the rest; false, with both empty, without one.
+inline bool CutAtComma(const std::string& text, std::string& head, std::string& rest) {
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos) {
+    head.clear();
+    rest.clear();
+    return false;
+  }
+  head = text.substr(0, comma);
+  rest = text.substr(comma + 1);
+  return true;
+}

@@ -9,7 +9,7 @@
 void AddCommandFamilies(CCommandTable& table, const CommandParts& parts) {
   AddTextCommands(table);
   AddBackgroundCommands(table, parts.background);
-  AddCharacterCommands(table);
+  AddCharacterCommands(table, parts.characters);
   AddEffectCommands(table, parts.effects);
   AddFlowCommands(table, parts.flow);
 }

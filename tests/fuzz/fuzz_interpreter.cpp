@@ -10,6 +10,7 @@
 
 #include "adv/AdvState.h"
 #include "adv/layers/BackgroundLayers.h"
+#include "adv/layers/CharacterSlots.h"
 #include "adv/play/ChoiceScreens.h"
 #include "adv/scene/SceneRecord.h"
 #include "adv/scene/UnlockData.h"
@@ -100,9 +101,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static SceneRecord record;
   static UnlockData unlock;
   CBackgroundLayers background(state, record.bgRaster, record.chrRaster);
+  CCharacterLayers characters;
+  CCharacterSlots slots(state, characters, background, record.chrRaster);
   ChoiceScreens choices(state, reader, choiceHost, locals[kLocalVariableCount - 1]);
-  AddCommandFamilies(interpreter.Commands(),
-                     CommandParts{{background, record}, choices.CommandParts(record, unlock), {owner, record}});
+  AddCommandFamilies(interpreter.Commands(), CommandParts{{background, record},
+                                                          choices.CommandParts(record, unlock),
+                                                          {owner, record},
+                                                          {slots, characters, background, record}});
   for (int i = 0; i < kStepsPerInput; ++i) interpreter.Script_Exec();
   g_LogQueue = CLogQueue{};
   return 0;

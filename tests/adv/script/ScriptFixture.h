@@ -13,6 +13,7 @@
 
 #include "adv/AdvState.h"
 #include "adv/layers/BackgroundLayers.h"
+#include "adv/layers/CharacterSlots.h"
 #include "adv/play/ChoiceScreens.h"
 #include "adv/scene/SceneRecord.h"
 #include "adv/scene/UnlockData.h"
@@ -114,8 +115,10 @@ class ScriptRun {
     g_SystemPack.Open(platform::FromHostPath((dir_.path() / "system.pkd").string()));
     g_Settings = SystemSettings{};
     g_LogQueue = CLogQueue{};
-    AddCommandFamilies(interpreter.Commands(),
-                       CommandParts{{background, record}, choices.CommandParts(record, unlock), {owner, record}});
+    AddCommandFamilies(interpreter.Commands(), CommandParts{{background, record},
+                                                            choices.CommandParts(record, unlock),
+                                                            {owner, record},
+                                                            {slots, characters, background, record}});
     reader.Load("SCP\\main.scp");
   }
   ~ScriptRun() {
@@ -158,6 +161,8 @@ class ScriptRun {
   SceneRecord record;
   UnlockData unlock;
   CBackgroundLayers background{state, record.bgRaster, record.chrRaster};
+  CCharacterLayers characters;
+  CCharacterSlots slots{state, characters, background, record.chrRaster};
   CScriptInterpreter interpreter{state, reader, ScriptVariables{locals, affection}, host};
   QuietChoiceHost choiceHost;
   ChoiceScreens choices{state, reader, choiceHost, locals[kLocalVariableCount - 1]};

@@ -198,15 +198,6 @@ INSTANTIATE_TEST_SUITE_P(
         PendingCase{"@def_text\r\n{\r\n3 name FFFF on\r\n4 } 0 off\r\n}", false},
         PendingCase{"@text,3,v1,v2\r\n{ }\r\nline\r\n},nowait", true}, PendingCase{"@charname_window show", true},
         PendingCase{"@text_clear", true}, PendingCase{"@keywait", true}, PendingCase{"@wait 100", true},
-        PendingCase{"@SET_COMMENT text", true},
-        PendingCase{"@chr_load A,a.png", true}, PendingCase{"@chr_change A,500", true},
-        PendingCase{"@chr_slide_in B,left,2,30", true}, PendingCase{"@chr_slide_out C,bottom,10", true},
-        PendingCase{"@chr_turn AC,300", true}, PendingCase{"@chr_move A,2,10", true},
-        PendingCase{"@chr_setpos A,2", false}, PendingCase{"@chr_show A", false}, PendingCase{"@chr_hide B", false},
-        PendingCase{"@chr_fade_in A,300", true}, PendingCase{"@chr_fade_out A,300", true},
-        PendingCase{"@chr_swap_screen B", false}, PendingCase{"@chr_shadow A,on", false},
-        PendingCase{"@chr_shadow A", true}, PendingCase{"@anime_init", true}, PendingCase{"@anime_set 0,1,100", false},
-        PendingCase{"@anime_start", true}, PendingCase{"@anime_pause", true}, PendingCase{"@anime_play", true},
-        PendingCase{"@anime_stop", true}, PendingCase{"@anime_load 0,a.png", true}));
+        PendingCase{"@SET_COMMENT text", true}));
 
 }  // namespace
