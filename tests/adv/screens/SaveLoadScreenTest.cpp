@@ -116,7 +116,7 @@ TEST_F(SaveLoadScreenTest, FirstSaveWritesTheSlotAndItsThumbnailByteForByte) {
 
 // Year less 2000 in two digits, the weekday Sunday first, and a caption cut at 255 bytes on a
 // character boundary.
-TEST_F(SaveLoadScreenTest, CaptionsCarryTheWeekday) {
+TEST(SaveLoadCaption, CarriesTheWeekday) {
   setenv("TZ", "UTC0", 1);
   tzset();
   const std::string a = "\x82\xa0";  // あ
