@@ -94,7 +94,8 @@ void CSaveLoadScreen::LoadPictures() {
   for (CTexture& t : atlases_) t.Create(device, kAtlasSide, kAtlasSide, platform::Format::X8R8G8B8);
   CImage32& picture = owner_.Scratch();
   CTilePacker packer(atlases_, kSaveLoadAtlases);
-  auto place = [&](std::array<CSprite, kSaveLoadPictureColumns * kSaveLoadPictureRows>& tiles, const char* file) {
+  auto place = [&](std::vector<CSprite>& tiles, const char* file) {
+    tiles.assign(kSaveLoadPictureColumns * kSaveLoadPictureRows, CSprite{});
     char name[64];
     std::snprintf(name, sizeof name, kPictureFolder, file);
     picture.Free();
@@ -300,12 +301,12 @@ void CSaveLoadScreen::SaveLoad_Flip() {
   platform::Device* device = owner_.Device();
   if (saveRequested_) Save();
   panel_.SetColor(state.SaveMode ? kSavePanelTint : kLoadPanelTint);
-  auto& tiles = state.SaveMode ? saveTiles_ : loadTiles_;
-  for (int c = 0; c < kSaveLoadPictureColumns; ++c)
-    for (int r = 0; r < kSaveLoadPictureRows; ++r)
-      tiles[static_cast<size_t>(c * kSaveLoadPictureRows + r)].Draw(device, static_cast<float>(kTileSize * c),
-                                                                     static_cast<float>(kTileSize * r), kTileSize,
-                                                                     kTileSize);
+  std::vector<CSprite>& tiles = state.SaveMode ? saveTiles_ : loadTiles_;
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    const auto c = static_cast<float>(i / kSaveLoadPictureRows);
+    const auto r = static_cast<float>(i % kSaveLoadPictureRows);
+    tiles[i].Draw(device, kTileSize * c, kTileSize * r, kTileSize, kTileSize);
+  }
   DrawSlots();
   if (state.SaveMode) DrawOverwriteButton();
   DrawTabsAndBack();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "adv/AdvInterface.h"
 #include "framework/Dib.h"
@@ -71,9 +72,10 @@ class CSaveLoadScreen {
 
   CADV& owner_;
   CTexture atlases_[kSaveLoadAtlases];
-  // Column by column: tile (c, r) is c * 38 + r.
-  std::array<CSprite, kSaveLoadPictureColumns * kSaveLoadPictureRows> loadTiles_;
-  std::array<CSprite, kSaveLoadPictureColumns * kSaveLoadPictureRows> saveTiles_;
+  // Column by column: tile (c, r) is c * 38 + r. On the heap: 3,800 sprites would make the engine
+  // object itself large.
+  std::vector<CSprite> loadTiles_;
+  std::vector<CSprite> saveTiles_;
   CSprite tabs_[kSaveLoadPages];
   ButtonSprites overwriteButton_;  // off and on
   CSprite panel_;
