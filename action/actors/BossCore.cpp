@@ -9,9 +9,9 @@ namespace {
 
 enum class CoreAction { Idle, Move, Charge, Fire, Recover };
 
-constexpr CoreAction kActions[kCoreSteps] = {CoreAction::Idle,   CoreAction::Move, CoreAction::Idle,
-                                             CoreAction::Move,   CoreAction::Idle, CoreAction::Charge,
-                                             CoreAction::Fire,   CoreAction::Recover};
+constexpr CoreAction kActions[kCoreSteps] = {
+    CoreAction::Idle, CoreAction::Move,   CoreAction::Idle, CoreAction::Move,
+    CoreAction::Idle, CoreAction::Charge, CoreAction::Fire, CoreAction::Recover};
 constexpr float kMoveSpeed = 0.15f;  // pixels per ms
 constexpr float kMoveSpin = -0.005f;
 constexpr float kChargeSpin = 0.01f;

@@ -305,9 +305,10 @@ TEST_F(DemoRun, CtrlHeldPassesUnreadPages) {
 // two-entry choice (172 + 60 to 172 + 88) and of the timed choice (220 to 252): the lamp room's choice
 // is taken by a click on its first box (its memories flag 1 is written to data.dat, flag 2 of the
 // other entry is not), the night's timed choice by its first entry, and "@CALL_ZORBIT" starts round 1:
-// the field shows the stage's cover dimmed by 0x8f8f8f, in place. No enemy or boss ends the round in
-// this build, so its 180 s run out; after the game over a click hands back to the story, whose
-// follow-up script shows the fog again. 50 ms frames keep the run short.
+// the field shows the stage's cover dimmed by 0x8f8f8f, in place (but where the boss and its shots
+// cover it). The player never cuts, so nothing ends the round before its 180 s run out; after the
+// game over a click hands back to the story, whose follow-up script shows the fog again. 50 ms
+// frames keep the run short.
 TEST_F(DemoRun, ChoiceByClickActionGameAndTheStoryAfterTheGameOver) {
   const Picture cover = Entry(system_, "STAGEDATA\\BG\\st1_cover.png");
   const Picture fog = Entry(bg_, "BG\\fog_sea.png");
@@ -325,11 +326,12 @@ TEST_F(DemoRun, ChoiceByClickActionGameAndTheStoryAfterTheGameOver) {
   EXPECT_EQ(unlock[60], 1);  // memories flag 1: the first entry
   EXPECT_EQ(unlock[61], 0);
 
+  // Of the 110 points, the boss's 128 x 128 body and a few shots cover at most 20.
   const auto field = [&cover](const Picture& p) {
+    int shown = 0;
     for (int y = 300; y < 580; y += 28)
-      for (int x = 100; x < 720; x += 62)
-        if (Distance(p.Rgb(x, y), Tinted(cover.Rgb(x, y), 0x8F8F8F)) > 2) return false;
-    return true;
+      for (int x = 100; x < 720; x += 62) shown += Distance(p.Rgb(x, y), Tinted(cover.Rgb(x, y), 0x8F8F8F)) <= 2;
+    return shown >= 90;
   };
   int action = 0;
   for (int f = 50; f <= kLast && action == 0; f += kEvery)
