@@ -42,7 +42,10 @@ TEST_F(BossGameTest, TheBossTouchTakesTheLastLifeAndTheGameHandsBack) {
   for (int i = 0; i < 40 && !State().dying; ++i) Frame({kButtonDown, kButtonDecide});
   ASSERT_TRUE(State().dying);
   EXPECT_EQ(State().player.y, 79);
-  for (int i = 0; i < 1000 && State().roundState != RoundState::GameOverWait; ++i) Frame({});
+  for (int i = 0; i < 1000 && State().roundState != RoundState::GameOver; ++i) Frame({});
+  ASSERT_EQ(State().roundState, RoundState::GameOver);
+  State().stateTimer = 1;  // past the letters' squash-in, which the round-state tests show
+  Frame({});
   ASSERT_EQ(State().roundState, RoundState::GameOverWait);
   EXPECT_EQ(State().player.lives, 0);
   EXPECT_EQ(audio_.voices.back(), 10);
@@ -67,10 +70,9 @@ TEST_F(BossGameTest, ALostRoundsBossIsNeitherHurtNorBeaten) {
     EXPECT_FALSE(DamageBoss(State(), 20000));
     EXPECT_EQ(State().boss.hp, 36620);
   }
-  State().roundState = RoundState::GameOver;
-  State().stateTimer = 2560;
+  State().roundState = RoundState::GameOverWait;
   State().boss.hp = 24480;
-  Frames(200, {});
+  Frames(20, {});
   EXPECT_EQ(State().boss.alive, 1);
   EXPECT_EQ(State().roundState, RoundState::GameOverWait);
   State().roundState = RoundState::Play;
