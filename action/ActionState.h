@@ -26,6 +26,7 @@ constexpr int kRunnerRing = 128;      // record 0 is the claim runner; the revea
 constexpr int kShardRing = 100;       // wraps to 0, overwriting the oldest
 constexpr int kBlockParticleRing = 1485;  // wraps to 0, overwriting the oldest
 constexpr int kSparkRing = 1452;          // wraps to 0, overwriting the oldest
+constexpr int kStarCount = 256;           // a spawn with none free makes no star
 constexpr int kScratchCount = 12;
 
 constexpr int32_t kBossMaxHp = 36720;
@@ -133,6 +134,9 @@ struct ActionState {
   int32_t particleNext = 0;
   SparkRecord sparks[kSparkRing] = {};
   int32_t sparkNext = 0;
+  StarRecord stars[kStarCount] = {};
+  int32_t particlesInFlight = 0;
+  float timePulse = 0;
 
   // Reveal.
   CellPoint revealOrigin;
@@ -151,6 +155,16 @@ inline bool AppendVertex(ActionState& state, CellPoint point) {
   if (state.vertexCount >= kVertexCapacity) return false;
   state.vertices[state.vertexCount++] = point;
   return true;
+}
+
+// The record a new block particle goes into: the first free one from the next index on, so that
+// particles in flight are kept; with every record flying, the one at the next index.
+inline BlockParticle& NextParticle(ActionState& state) {
+  int index = state.particleNext;
+  for (int tried = 0; tried < kBlockParticleRing && state.particles[index].active; ++tried)
+    index = index + 1 >= kBlockParticleRing ? 0 : index + 1;
+  state.particleNext = index + 1 >= kBlockParticleRing ? 0 : index + 1;
+  return state.particles[index];
 }
 
 // An explosion of w x h pixels centred on (x, y).
