@@ -1,0 +1,82 @@
+#include "action/round/BlockParticles.h"
+
+#include <climits>
+
+#include "action/ActionAudio.h"
+#include "action/actors/Enemies.h"
+
+namespace {
+
+constexpr uint32_t kParticleColours[kPowerLevels] = {0x5599ff, 0x7799dd, 0x9999bb, 0xbb9999, 0xdd9977, 0xff9955};
+constexpr float kSteer = 0.05f;
+constexpr float kTopSpeed = 0.5f;
+constexpr float kOffScreenDrag = 0.9f;
+constexpr float kLandingRadiusSquared = 2500;
+constexpr int kBlendAdd = 2;
+
+int PowerIndex(int power) { return power < 0 ? 0 : power >= kPowerLevels ? kPowerLevels - 1 : power; }
+
+// A boss that is beaten, or a round already lost, takes no damage: a particle landing late would
+// otherwise beat the boss of a game that is over, or carry into the next round's strength.
+bool BossCanBeHurt(const ActionState& state) {
+  switch (state.roundState) {
+    case RoundState::GameOver:
+    case RoundState::GameOverWait:
+    case RoundState::TimeUp:
+    case RoundState::TimeUpLetters: return false;
+    default: return state.boss.alive != 0;
+  }
+}
+
+void Land(ActionState& state, const BlockParticle& particle, CActionAudio& audio) {
+  if (state.hitThrottle < 0) {
+    audio.PlayField(FieldSound::Hit);
+    state.hitThrottle = kHitSoundGapMs;
+  }
+  SpawnSpark(state, particle.x, particle.y, 32, 32);
+  const int32_t gain = ParticleScore(PowerIndex(particle.power));
+  state.score = state.score > INT32_MAX - gain ? INT32_MAX : state.score + gain;
+  BossRecord& boss = state.boss;
+  if (boss.hp < 1) {
+    boss.hp = 0;
+    ExplodeLiveEnemies(state);
+  } else if (BossCanBeHurt(state)) {
+    boss.hp -= state.fever ? kFeverDamage : DamageTable[PowerIndex(particle.power)];
+  }
+}
+
+}  // namespace
+
+void UpdateBlockParticles(ActionState& state, ActionAssets& assets, CActionAudio& audio, platform::Device* device) {
+  const float dt = static_cast<float>(state.dt);
+  const BossRecord& boss = state.boss;
+  CSprite& tile = assets.system[kParticleTileRow + (state.fever ? kPowerLevels - 1 : PowerIndex(state.powerLevel))];
+  state.particlesInFlight = 0;
+  for (BlockParticle& particle : state.particles) {
+    if (!particle.active) continue;
+    ++state.particlesInFlight;
+    particle.vx += particle.x < boss.x ? kSteer : -kSteer;
+    particle.vy += particle.y < boss.y ? kSteer : -kSteer;
+    if (particle.vx > kTopSpeed) particle.vx = kTopSpeed;
+    if (particle.vy > kTopSpeed) particle.vy = kTopSpeed;
+    particle.x += dt * particle.vx;
+    particle.y += dt * particle.vy;
+    if (particle.x < 0 || particle.x > 800 || particle.y < 0 || particle.y > 600) {
+      particle.vx *= kOffScreenDrag;
+      particle.vy *= kOffScreenDrag;
+    }
+    const float ex = particle.x - boss.x, ey = particle.y - boss.y;
+    if (ex * ex + ey * ey < kLandingRadiusSquared) {
+      particle.active = 0;
+      Land(state, particle, audio);
+      continue;
+    }
+    particle.spin -= state.dt;
+    tile.SetColor(state.fever ? kParticleColours[kPowerLevels - 1] : kParticleColours[PowerIndex(particle.power)]);
+    tile.SetAlpha(255);
+    tile.SetBlendMode(kBlendAdd);
+    tile.DrawRotated(device, particle.x, particle.y, 32, 32, static_cast<float>(particle.spin) / 10.0f);
+  }
+  tile.SetColor(0xffffff);
+  tile.SetBlendMode(0);
+}
