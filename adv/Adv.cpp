@@ -105,8 +105,7 @@ FrameRequest CADV::Update(int frameMs) {
   return kFrameNothing;
 }
 
-// Each screen's issue adds its mode's logic here: SaveLoad_Proc,
-// CGMODE_Proc, OMOIDEMODE_Proc, MOVIEMODE_Proc, SOUNDMODE_Proc. The history and the title have
+// Each screen's issue adds its mode's logic here: SaveLoad_Proc. The history and the title have
 // none: they take their input while drawing.
 void CADV::RunLogic() {
   switch (state_.Mode) {
@@ -115,6 +114,18 @@ void CADV::RunLogic() {
       break;
     case FrameMode::ScriptPlay:
       Script_Proc();
+      break;
+    case FrameMode::CgGallery:
+      CGMODE_Proc();
+      break;
+    case FrameMode::MemoriesGallery:
+      OMOIDEMODE_Proc();
+      break;
+    case FrameMode::MovieGallery:
+      MOVIEMODE_Proc();
+      break;
+    case FrameMode::SoundGallery:
+      SOUNDMODE_Proc();
       break;
     case FrameMode::Options:
       Config_Proc();
@@ -148,11 +159,17 @@ void CADV::RunDrawing() {
     case FrameMode::Title:
       Title_Flip();
       break;
-    case FrameMode::CgGallery:        // CGMODE_Flip
-    case FrameMode::MemoriesGallery:  // OMOIDEMODE_Flip
-    case FrameMode::MovieGallery:     // MOVIEMODE_Flip
-    case FrameMode::SoundGallery:     // SOUNDMODE_Flip
-      LeaveUnbuiltMode(FrameMode::Title);
+    case FrameMode::CgGallery:
+      CGMODE_Flip();
+      break;
+    case FrameMode::MemoriesGallery:
+      OMOIDEMODE_Flip();
+      break;
+    case FrameMode::MovieGallery:
+      MOVIEMODE_Flip();
+      break;
+    case FrameMode::SoundGallery:
+      SOUNDMODE_Flip();
       break;
     case FrameMode::None:
       break;

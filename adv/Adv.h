@@ -9,7 +9,11 @@
 
 #include "adv/AdvInterface.h"
 #include "adv/AdvState.h"
+#include "adv/galleries/CgGallery.h"
 #include "adv/galleries/GalleryConfig.h"
+#include "adv/galleries/MemoriesGallery.h"
+#include "adv/galleries/MovieGallery.h"
+#include "adv/galleries/SoundGallery.h"
 #include "adv/layers/BackgroundLayers.h"
 #include "adv/layers/CharacterLayers.h"
 #include "adv/layers/CharacterSlots.h"
@@ -193,9 +197,26 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   // What the interpreter asks of the engine.
   void MarkReadText(const std::string& scriptName, int line) override { readText_.Mark(scriptName, line); }
   void ReturnToTitle() override { title_.ReturnToTitle(); }
-  // The galleries' screens (their issue): entering one is not built yet.
-  void CGMODE_Enter() override {}
-  void OMOIDEMODE_Init() override {}
+  // The galleries: entering each (the caller sets the frame mode), and its frame's input and
+  // drawing.
+  void CGMODE_Enter() override { cgGallery_.Enter(); }
+  void CGMODE_Init() { cgGallery_.Init(); }
+  void CGMODE_Proc() { cgGallery_.Proc(); }
+  void CGMODE_Flip() { cgGallery_.Flip(); }
+  void OMOIDEMODE_Init() override { memoriesGallery_.Enter(); }
+  void OMOIDEMODE_Proc() { memoriesGallery_.Proc(); }
+  void OMOIDEMODE_Flip() { memoriesGallery_.Flip(); }
+  void SOUNDMODE_Init() { soundGallery_.Enter(); }
+  void SOUNDMODE_Proc() { soundGallery_.Proc(); }
+  void SOUNDMODE_Flip() { soundGallery_.Flip(); }
+  void MOVIEMODE_Init() { movieGallery_.Enter(); }
+  void MOVIEMODE_Proc() { movieGallery_.Proc(); }
+  void MOVIEMODE_Flip() { movieGallery_.Flip(); }
+  const CGalleryConfig& Galleries() const { return galleries_; }
+  CCgGallery& CgGallery() { return cgGallery_; }
+  CMemoriesGallery& MemoriesGallery() { return memoriesGallery_; }
+  CSoundGallery& SoundGallery() { return soundGallery_; }
+  CMovieGallery& MovieGallery() { return movieGallery_; }
   int FindCG(const std::string& name) override { return galleries_.FindCG(name); }
   bool IsCGSeen(int index) override { return galleries_.IsCGSeen(index, g_UnlockData); }
   void SetCGSeen(int index) override { galleries_.MarkPictureSeen(index, g_UnlockData); }
@@ -273,6 +294,12 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   CConfirmDialog confirm_{*this};
   CWindowFrames frames_;
   COptionsScreen options_{*this};
+
+  // Galleries.
+  CCgGallery cgGallery_{*this};
+  CMemoriesGallery memoriesGallery_{*this};
+  CSoundGallery soundGallery_{*this};
+  CMovieGallery movieGallery_{*this};
 
   // History and the other screens (their issues): each part's object is held here and its steps
   // are called from Init, RunLogic and RunDrawing.
