@@ -58,6 +58,8 @@ struct ActorRig {
     AppendVertex(*state, {x, y0});
   }
 
+  uint8_t Cell(int x, int y) const { return state->field.Get(x, y); }
+
   // The centre of the quad a sprite was drawn with last.
   static std::pair<float, float> Centre(const CSprite& sprite) {
     const SpriteVertex* v = sprite.GetVertices();
