@@ -1,6 +1,7 @@
 #include "action/round/BlockParticles.h"
 
 #include <climits>
+#include <cmath>
 
 #include "action/ActionAudio.h"
 #include "action/actors/Enemies.h"
@@ -8,6 +9,10 @@
 namespace {
 
 constexpr uint32_t kParticleColours[kPowerLevels] = {0x5599ff, 0x7799dd, 0x9999bb, 0xbb9999, 0xdd9977, 0xff9955};
+// Steering and the drag off the screen are given per frame of this length and scaled to the
+// frame's time: counted per frame, a slower frame rate leaves particles circling the boss for
+// ever, wider than its landing circle.
+constexpr float kSteerFrameMs = 16;
 constexpr float kSteer = 0.05f;
 constexpr float kTopSpeed = 0.5f;
 constexpr float kOffScreenDrag = 0.9f;
@@ -26,6 +31,21 @@ bool BossCanBeHurt(const ActionState& state) {
     case RoundState::TimeUpLetters: return false;
     default: return state.boss.alive != 0;
   }
+}
+
+// Whether this frame's move came within the landing circle; the particle then lands at the point
+// of its path nearest the boss, so that a long frame's move cannot jump over the circle.
+bool PassesWithinLanding(float fromX, float fromY, BlockParticle& particle, const BossRecord& boss) {
+  const float mx = particle.x - fromX, my = particle.y - fromY;
+  const float length = mx * mx + my * my;
+  float t = length > 0 ? ((boss.x - fromX) * mx + (boss.y - fromY) * my) / length : 1;
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  const float nearX = fromX + t * mx, nearY = fromY + t * my;
+  const float ex = nearX - boss.x, ey = nearY - boss.y;
+  if (ex * ex + ey * ey >= kLandingRadiusSquared) return false;
+  particle.x = nearX;
+  particle.y = nearY;
+  return true;
 }
 
 void Land(ActionState& state, const BlockParticle& particle, CActionAudio& audio) {
@@ -50,23 +70,25 @@ void Land(ActionState& state, const BlockParticle& particle, CActionAudio& audio
 void UpdateBlockParticles(ActionState& state, ActionAssets& assets, CActionAudio& audio, platform::Device* device) {
   const float dt = static_cast<float>(state.dt);
   const BossRecord& boss = state.boss;
+  const float steer = kSteer * dt / kSteerFrameMs;
+  const float drag = std::pow(kOffScreenDrag, dt / kSteerFrameMs);
   CSprite& tile = assets.system[kParticleTileRow + (state.fever ? kPowerLevels - 1 : PowerIndex(state.powerLevel))];
   state.particlesInFlight = 0;
   for (BlockParticle& particle : state.particles) {
     if (!particle.active) continue;
     ++state.particlesInFlight;
-    particle.vx += particle.x < boss.x ? kSteer : -kSteer;
-    particle.vy += particle.y < boss.y ? kSteer : -kSteer;
+    particle.vx += particle.x < boss.x ? steer : -steer;
+    particle.vy += particle.y < boss.y ? steer : -steer;
     if (particle.vx > kTopSpeed) particle.vx = kTopSpeed;
     if (particle.vy > kTopSpeed) particle.vy = kTopSpeed;
+    const float fromX = particle.x, fromY = particle.y;
     particle.x += dt * particle.vx;
     particle.y += dt * particle.vy;
     if (particle.x < 0 || particle.x > 800 || particle.y < 0 || particle.y > 600) {
-      particle.vx *= kOffScreenDrag;
-      particle.vy *= kOffScreenDrag;
+      particle.vx *= drag;
+      particle.vy *= drag;
     }
-    const float ex = particle.x - boss.x, ey = particle.y - boss.y;
-    if (ex * ex + ey * ey < kLandingRadiusSquared) {
+    if (PassesWithinLanding(fromX, fromY, particle, boss)) {
       particle.active = 0;
       Land(state, particle, audio);
       continue;
