@@ -44,7 +44,7 @@ bool CADV::Init() {
   textBox_.SetShadowMode(g_Settings.textStyle);
   ui_.CreateTextures(device_, scratch_);
   InitLayers();
-  // The history (Backlog_Init) is set up here.
+  Backlog_Init();
   InitSystemAtlas();
   // The save/load screen (InitSaveLoadScreen, which also sets the scene record's version).
   InitButtonSprites();
@@ -152,9 +152,8 @@ void CADV::RunDrawing() {
     case FrameMode::Options:
       Config_Flip();
       break;
-    case FrameMode::History:  // Backlog_Flip; leaving gives the window its page back
-      textBox_.RestoreState();
-      LeaveUnbuiltMode(state_.BacklogReturnMode);
+    case FrameMode::History:
+      Backlog_Flip();
       break;
     case FrameMode::Title:
       Title_Flip();
@@ -289,19 +288,11 @@ void CADV::ClearSceneLayers() {
 
 void CADV::ClearSceneComment() { SetFixedText(scene_.comment, ""); }
 
-void CADV::OpenHistory() {
-  textBox_.SaveState();
-  textBox_.Advance(-1);
-  // The history (its issue) shows its newest but one entry in the window here.
-  textBox_.Draw(state_.FrameTime);
-  state_.BacklogReturnMode = state_.Mode;
-  state_.Mode = FrameMode::History;
-}
-
 void CADV::StartActionGame(const std::string& stage) { g_App.StartActionGame(stage); }
 
-// What of the live scene exists yet. The sound commands keep the playing and looping bytes in
-// the record themselves: what the script started, not what happens to sound at this moment.
+// What of the live scene exists yet. The picture names are stored by the loading commands, and
+// the sound commands keep the playing and looping bytes in the record themselves: what the script
+// started, not what happens to sound at this moment.
 void CADV::UpdateSceneRecord() {
   scene_.bgFront = background_.FrontChannel();
   for (int slot = 0; slot < kCharacterSlots; ++slot) {
@@ -323,7 +314,7 @@ void CADV::UpdateSceneRecord() {
     SetFixedText(scene_.seNames[static_cast<size_t>(i)], g_ScriptSe[i].GetName());
   }
   choices_.areas.Store(scene_);
-  scene_.rollback = state_.Rollback ? 1 : 0;
+  scene_.rollback = state_.RollbackEnabled ? 1 : 0;
 }
 
 int CADV::SwitchFrontChannel() {

@@ -22,8 +22,10 @@
 #include "adv/play/ReadText.h"
 #include "adv/play/ScreenTransition.h"
 #include "adv/play/ScriptPlay.h"
+#include "adv/scene/SaveSlotInfo.h"
 #include "adv/scene/SceneRecord.h"
 #include "adv/scene/SpeakerTable.h"
+#include "adv/screens/Backlog.h"
 #include "adv/screens/ConfirmDialog.h"
 #include "adv/screens/Opening.h"
 #include "adv/screens/OptionsScreen.h"
@@ -184,7 +186,22 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   bool SaveReadText() { return readText_.Save(); }
   const CReadText& ReadText() const { return readText_; }
   // The history screen over the page: the window's page kept, the mode remembered.
-  void OpenHistory();
+  void OpenHistory() { backlog_.Open(); }
+  // The history's sprites and an empty store; once, at start.
+  void Backlog_Init() { backlog_.Init(ui_.systemTextures[0]); }
+  void Backlog_Flip() { backlog_.Flip(); }
+  CBacklog& Backlog() { return backlog_; }
+
+  // Save slots: the live record written with the action game's values, or read and applied;
+  // false when the file cannot be written, or is missing or refused (the scene is then
+  // unchanged).
+  bool WriteSaveSlot(int slot);
+  bool LoadSaveSlot(int slot);
+  // The scene of a history entry; an index outside the entries in use changes nothing.
+  void RestoreSnapshot(int entry);
+  // The slot's file status and date text after a save; false, logged, when it has no status.
+  bool UpdateSlotInfo(int slot);
+  const SaveSlotInfo& SlotInfo(int slot) const { return saveSlots_[static_cast<size_t>(slot)]; }
 
   int FrontBackgroundChannel() const { return background_.FrontChannel(); }
   // The three character slots with their running effect; after the scene, every frame one shows.
@@ -228,9 +245,8 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   void UpdateSceneRecord() override;
   void StoreSpeakers() override;
   void SetSaveComment(const std::string& comment) override;
-  // The history (its issue) keeps its entries here.
-  void Backlog_Snapshot() override {}
-  void Backlog_Push(int, const std::string&) override {}
+  void Backlog_Snapshot() override { backlog_.Snapshot(scene_); }
+  void Backlog_Push(int line, const std::string& text) override { backlog_.Push(line, text); }
 
   // What the effect commands ask of the layers.
   int SwitchFrontChannel() override;
@@ -252,6 +268,19 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   // A mode whose screen is not built yet runs what its frame has and goes back at once: to the
   // mode that opened it, or to the title when none was remembered.
   void LeaveUnbuiltMode(FrameMode to);
+
+  // Applying a record that has become the live one: a loaded slot, or a history snapshot, which
+  // keeps the window's flags and the rollback flag and restarts only what differs.
+  enum class SceneSource { SaveSlot, Snapshot };
+  // Every picture name forgotten, so that the record's pictures are all loaded again.
+  void ForgetPictureNames();
+  // Loose-file names of a record that lead outside the game folder are logged and dropped.
+  void DropNamesOutsideFolder();
+  void ApplyScene(SceneSource source);
+  void ApplyBackground(SceneSource source);
+  void ApplyCharacters();
+  void ApplyMusic();
+  void ApplyScriptSounds(SceneSource source);
 
   AdvState state_;
   CGalleryConfig galleries_{state_.CgTotal};
@@ -278,7 +307,8 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   // timed choice's values are held against $[99].
   ChoiceScreens choices_{state_, scriptReader_, *this, scene_.vars[kLocalVariableCount - 1]};
 
-  // Scene: the save-slot list (its issue) is held here.
+  // Scene: the save-slot list.
+  std::array<SaveSlotInfo, kSaveSlotInfoCount> saveSlots_{};
 
   // Layers: the background and its effects, the character layers with the slots' effects, the
   // movie that covers the screen.
@@ -301,6 +331,9 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   CSoundGallery soundGallery_{*this};
   CMovieGallery movieGallery_{*this};
 
-  // History and the other screens (their issues): each part's object is held here and its steps
-  // are called from Init, RunLogic and RunDrawing.
+  // The history: fifty pages with their snapshots.
+  CBacklog backlog_{*this};
+
+  // The save/load screen (its issue) is held here and its steps are called from Init, RunLogic
+  // and RunDrawing.
 };
