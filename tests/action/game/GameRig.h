@@ -115,8 +115,8 @@ class GameRig : public testing::Test {
     game_->Step(frameMs);
     device->EndScene();
   }
-  void Frames(int count, std::initializer_list<int> held) {
-    for (int i = 0; i < count; ++i) Frame(held);
+  void Frames(int count, std::initializer_list<int> held, int frameMs = 16) {
+    for (int i = 0; i < count; ++i) Frame(held, frameMs);
   }
   // One frame of the application: input poll, device checks and reset, scene, the game's tick.
   void AppFrame() { ASSERT_EQ(g_App.Tick(), 0); }
