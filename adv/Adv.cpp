@@ -44,7 +44,7 @@ bool CADV::Init() {
   textBox_.SetShadowMode(g_Settings.textStyle);
   ui_.CreateTextures(device_, scratch_);
   InitLayers();
-  // The history (Backlog_Init) is set up here.
+  Backlog_Init();
   InitSystemAtlas();
   // The save/load screen (InitSaveLoadScreen, which also sets the scene record's version).
   InitButtonSprites();
@@ -105,8 +105,7 @@ FrameRequest CADV::Update(int frameMs) {
   return kFrameNothing;
 }
 
-// Each screen's issue adds its mode's logic here: SaveLoad_Proc,
-// CGMODE_Proc, OMOIDEMODE_Proc, MOVIEMODE_Proc, SOUNDMODE_Proc. The history and the title have
+// Each screen's issue adds its mode's logic here: SaveLoad_Proc. The history and the title have
 // none: they take their input while drawing.
 void CADV::RunLogic() {
   switch (state_.Mode) {
@@ -115,6 +114,18 @@ void CADV::RunLogic() {
       break;
     case FrameMode::ScriptPlay:
       Script_Proc();
+      break;
+    case FrameMode::CgGallery:
+      CGMODE_Proc();
+      break;
+    case FrameMode::MemoriesGallery:
+      OMOIDEMODE_Proc();
+      break;
+    case FrameMode::MovieGallery:
+      MOVIEMODE_Proc();
+      break;
+    case FrameMode::SoundGallery:
+      SOUNDMODE_Proc();
       break;
     case FrameMode::Options:
       Config_Proc();
@@ -141,18 +152,23 @@ void CADV::RunDrawing() {
     case FrameMode::Options:
       Config_Flip();
       break;
-    case FrameMode::History:  // Backlog_Flip; leaving gives the window its page back
-      textBox_.RestoreState();
-      LeaveUnbuiltMode(state_.BacklogReturnMode);
+    case FrameMode::History:
+      Backlog_Flip();
       break;
     case FrameMode::Title:
       Title_Flip();
       break;
-    case FrameMode::CgGallery:        // CGMODE_Flip
-    case FrameMode::MemoriesGallery:  // OMOIDEMODE_Flip
-    case FrameMode::MovieGallery:     // MOVIEMODE_Flip
-    case FrameMode::SoundGallery:     // SOUNDMODE_Flip
-      LeaveUnbuiltMode(FrameMode::Title);
+    case FrameMode::CgGallery:
+      CGMODE_Flip();
+      break;
+    case FrameMode::MemoriesGallery:
+      OMOIDEMODE_Flip();
+      break;
+    case FrameMode::MovieGallery:
+      MOVIEMODE_Flip();
+      break;
+    case FrameMode::SoundGallery:
+      SOUNDMODE_Flip();
       break;
     case FrameMode::None:
       break;
@@ -272,19 +288,11 @@ void CADV::ClearSceneLayers() {
 
 void CADV::ClearSceneComment() { SetFixedText(scene_.comment, ""); }
 
-void CADV::OpenHistory() {
-  textBox_.SaveState();
-  textBox_.Advance(-1);
-  // The history (its issue) shows its newest but one entry in the window here.
-  textBox_.Draw(state_.FrameTime);
-  state_.BacklogReturnMode = state_.Mode;
-  state_.Mode = FrameMode::History;
-}
-
 void CADV::StartActionGame(const std::string& stage) { g_App.StartActionGame(stage); }
 
-// What of the live scene exists yet. The sound commands keep the playing and looping bytes in
-// the record themselves: what the script started, not what happens to sound at this moment.
+// What of the live scene exists yet. The picture names are stored by the loading commands, and
+// the sound commands keep the playing and looping bytes in the record themselves: what the script
+// started, not what happens to sound at this moment.
 void CADV::UpdateSceneRecord() {
   scene_.bgFront = background_.FrontChannel();
   for (int slot = 0; slot < kCharacterSlots; ++slot) {
@@ -306,7 +314,7 @@ void CADV::UpdateSceneRecord() {
     SetFixedText(scene_.seNames[static_cast<size_t>(i)], g_ScriptSe[i].GetName());
   }
   choices_.areas.Store(scene_);
-  scene_.rollback = state_.Rollback ? 1 : 0;
+  scene_.rollback = state_.RollbackEnabled ? 1 : 0;
 }
 
 int CADV::SwitchFrontChannel() {

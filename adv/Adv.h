@@ -9,7 +9,11 @@
 
 #include "adv/AdvInterface.h"
 #include "adv/AdvState.h"
+#include "adv/galleries/CgGallery.h"
 #include "adv/galleries/GalleryConfig.h"
+#include "adv/galleries/MemoriesGallery.h"
+#include "adv/galleries/MovieGallery.h"
+#include "adv/galleries/SoundGallery.h"
 #include "adv/layers/BackgroundLayers.h"
 #include "adv/layers/CharacterLayers.h"
 #include "adv/layers/CharacterSlots.h"
@@ -18,8 +22,10 @@
 #include "adv/play/ReadText.h"
 #include "adv/play/ScreenTransition.h"
 #include "adv/play/ScriptPlay.h"
+#include "adv/scene/SaveSlotInfo.h"
 #include "adv/scene/SceneRecord.h"
 #include "adv/scene/SpeakerTable.h"
+#include "adv/screens/Backlog.h"
 #include "adv/screens/ConfirmDialog.h"
 #include "adv/screens/Opening.h"
 #include "adv/screens/OptionsScreen.h"
@@ -180,7 +186,22 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   bool SaveReadText() { return readText_.Save(); }
   const CReadText& ReadText() const { return readText_; }
   // The history screen over the page: the window's page kept, the mode remembered.
-  void OpenHistory();
+  void OpenHistory() { backlog_.Open(); }
+  // The history's sprites and an empty store; once, at start.
+  void Backlog_Init() { backlog_.Init(ui_.systemTextures[0]); }
+  void Backlog_Flip() { backlog_.Flip(); }
+  CBacklog& Backlog() { return backlog_; }
+
+  // Save slots: the live record written with the action game's values, or read and applied;
+  // false when the file cannot be written, or is missing or refused (the scene is then
+  // unchanged).
+  bool WriteSaveSlot(int slot);
+  bool LoadSaveSlot(int slot);
+  // The scene of a history entry; an index outside the entries in use changes nothing.
+  void RestoreSnapshot(int entry);
+  // The slot's file status and date text after a save; false, logged, when it has no status.
+  bool UpdateSlotInfo(int slot);
+  const SaveSlotInfo& SlotInfo(int slot) const { return saveSlots_[static_cast<size_t>(slot)]; }
 
   int FrontBackgroundChannel() const { return background_.FrontChannel(); }
   // The three character slots with their running effect; after the scene, every frame one shows.
@@ -193,9 +214,26 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   // What the interpreter asks of the engine.
   void MarkReadText(const std::string& scriptName, int line) override { readText_.Mark(scriptName, line); }
   void ReturnToTitle() override { title_.ReturnToTitle(); }
-  // The galleries' screens (their issue): entering one is not built yet.
-  void CGMODE_Enter() override {}
-  void OMOIDEMODE_Init() override {}
+  // The galleries: entering each (the caller sets the frame mode), and its frame's input and
+  // drawing.
+  void CGMODE_Enter() override { cgGallery_.Enter(); }
+  void CGMODE_Init() { cgGallery_.Init(); }
+  void CGMODE_Proc() { cgGallery_.Proc(); }
+  void CGMODE_Flip() { cgGallery_.Flip(); }
+  void OMOIDEMODE_Init() override { memoriesGallery_.Enter(); }
+  void OMOIDEMODE_Proc() { memoriesGallery_.Proc(); }
+  void OMOIDEMODE_Flip() { memoriesGallery_.Flip(); }
+  void SOUNDMODE_Init() { soundGallery_.Enter(); }
+  void SOUNDMODE_Proc() { soundGallery_.Proc(); }
+  void SOUNDMODE_Flip() { soundGallery_.Flip(); }
+  void MOVIEMODE_Init() { movieGallery_.Enter(); }
+  void MOVIEMODE_Proc() { movieGallery_.Proc(); }
+  void MOVIEMODE_Flip() { movieGallery_.Flip(); }
+  const CGalleryConfig& Galleries() const { return galleries_; }
+  CCgGallery& CgGallery() { return cgGallery_; }
+  CMemoriesGallery& MemoriesGallery() { return memoriesGallery_; }
+  CSoundGallery& SoundGallery() { return soundGallery_; }
+  CMovieGallery& MovieGallery() { return movieGallery_; }
   int FindCG(const std::string& name) override { return galleries_.FindCG(name); }
   bool IsCGSeen(int index) override { return galleries_.IsCGSeen(index, g_UnlockData); }
   void SetCGSeen(int index) override { galleries_.MarkPictureSeen(index, g_UnlockData); }
@@ -207,9 +245,8 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   void UpdateSceneRecord() override;
   void StoreSpeakers() override;
   void SetSaveComment(const std::string& comment) override;
-  // The history (its issue) keeps its entries here.
-  void Backlog_Snapshot() override {}
-  void Backlog_Push(int, const std::string&) override {}
+  void Backlog_Snapshot() override { backlog_.Snapshot(scene_); }
+  void Backlog_Push(int line, const std::string& text) override { backlog_.Push(line, text); }
 
   // What the effect commands ask of the layers.
   int SwitchFrontChannel() override;
@@ -231,6 +268,19 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   // A mode whose screen is not built yet runs what its frame has and goes back at once: to the
   // mode that opened it, or to the title when none was remembered.
   void LeaveUnbuiltMode(FrameMode to);
+
+  // Applying a record that has become the live one: a loaded slot, or a history snapshot, which
+  // keeps the window's flags and the rollback flag and restarts only what differs.
+  enum class SceneSource { SaveSlot, Snapshot };
+  // Every picture name forgotten, so that the record's pictures are all loaded again.
+  void ForgetPictureNames();
+  // Loose-file names of a record that lead outside the game folder are logged and dropped.
+  void DropNamesOutsideFolder();
+  void ApplyScene(SceneSource source);
+  void ApplyBackground(SceneSource source);
+  void ApplyCharacters();
+  void ApplyMusic();
+  void ApplyScriptSounds(SceneSource source);
 
   AdvState state_;
   CGalleryConfig galleries_{state_.CgTotal};
@@ -257,7 +307,8 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   // timed choice's values are held against $[99].
   ChoiceScreens choices_{state_, scriptReader_, *this, scene_.vars[kLocalVariableCount - 1]};
 
-  // Scene: the save-slot list (its issue) is held here.
+  // Scene: the save-slot list.
+  std::array<SaveSlotInfo, kSaveSlotInfoCount> saveSlots_{};
 
   // Layers: the background and its effects, the character layers with the slots' effects, the
   // movie that covers the screen.
@@ -274,6 +325,15 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   CWindowFrames frames_;
   COptionsScreen options_{*this};
 
-  // History and the other screens (their issues): each part's object is held here and its steps
-  // are called from Init, RunLogic and RunDrawing.
+  // Galleries.
+  CCgGallery cgGallery_{*this};
+  CMemoriesGallery memoriesGallery_{*this};
+  CSoundGallery soundGallery_{*this};
+  CMovieGallery movieGallery_{*this};
+
+  // The history: fifty pages with their snapshots.
+  CBacklog backlog_{*this};
+
+  // The save/load screen (its issue) is held here and its steps are called from Init, RunLogic
+  // and RunDrawing.
 };

@@ -71,7 +71,7 @@ struct AdvState {
   // The system menu offers SAVE and LOAD (only a special scenario sets it), the history may jump
   // back, and the save/load screen opens for saving rather than loading.
   bool SaveItemsEnabled = false;
-  bool RollbackEnabled = false;
+  bool RollbackEnabled = false;  // every text page copies it into the scene record
   bool SaveMode = false;
 
   // Movies (the opening, the movie commands, the movie gallery): a movie covers the screen while
@@ -120,9 +120,6 @@ struct AdvState {
   int32_t ShakeElapsed = 0;  // ms
   int32_t ShakeX = 0;
   int32_t ShakeY = 0;
-
-  // Rollback: the history's jump back allowed; every text page copies it into the scene record.
-  bool Rollback = false;
 
   // History: pages written since the story started; more than one opens the history.
   int32_t BacklogCount = 0;

@@ -17,6 +17,7 @@ for package in system bg chr thumb; do
   fi
 done
 python3 -B "$here/generate/make_demo.py" "$stage/system" "$stage/bg" "$out"
+python3 -B "$here/make_gallery_assets.py" "$stage/system" "$stage/thumb"
 for package in system bg chr thumb; do
   "$bin/pkd" pack "$out/$package.pkd" "$stage/$package"
 done

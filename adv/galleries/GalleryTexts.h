@@ -29,3 +29,7 @@ constexpr const char kTextSoundLineBad[] = "CONFIG\\SOUNDMODE.TXT line %d: no fi
 constexpr const char kTextSoundEntriesFull[] = "CONFIG\\SOUNDMODE.TXT line %d: the list holds %d tracks, the rest are left out";
 constexpr const char kTextSoundFileMissing[] = "CONFIG\\SOUNDMODE.TXT line %d: SOUND\\BGM\\%s is missing; the track will not play";
 constexpr const char kTextUnlockSaveFailed[] = "data.dat could not be written: the picture counts as seen until the game ends";
+// テクスチャーの作成に失敗しました。(tex_no=%d)
+constexpr const char kTextAtlasCreateFailed[] = "\x83" "e\x83N\x83X\x83`\x83\x83\x81[\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B(tex_no=%d)";
+// 指定されたファイル(%s)がありません。
+constexpr const char kTextMovieFileMissing[] = "\x8Ew\x92\xE8\x82\xB3\x82\xEA\x82\xBD\x83t\x83@\x83" "C\x83\x8B(%s)\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81" "B";

@@ -82,6 +82,12 @@ bool CBackgroundLayers::Paused() const {
   return state_.SystemMenuOpen || state_.WindowHiddenByPlayer || state_.ConfirmDialogOpen;
 }
 
+void CBackgroundLayers::StopTransitions() {
+  change_.active = false;
+  scroll_.active = false;
+  state_.ScrollRunning = false;
+}
+
 void CBackgroundLayers::Draw(platform::Device* device) {
   g_LastTexture = nullptr;
   if (change_.active) {

@@ -47,6 +47,8 @@ class CBackgroundLayers {
   void SetTileAlpha(int a);
   // Alphas as SetTileAlpha(255), cross-fade off and cleared, channel 0 in front.
   void ResetTileAlpha();
+  // Cross-fade and scroll off, as a restored scene starts.
+  void StopTransitions();
 
   // The background of this frame, running the effect that draws it.
   void Draw(platform::Device* device);

@@ -136,16 +136,27 @@ void CTitle::Title_Flip() {
   }
   FrameMode gallery = FrameMode::None;
   switch (static_cast<TitleStep>(state.TitleState)) {
-    case TitleStep::CgGallery: gallery = FrameMode::CgGallery; break;
-    case TitleStep::MemoriesGallery: gallery = FrameMode::MemoriesGallery; break;
-    case TitleStep::MovieGallery: gallery = FrameMode::MovieGallery; break;
-    case TitleStep::SoundGallery: gallery = FrameMode::SoundGallery; break;
+    case TitleStep::CgGallery:
+      owner_.CGMODE_Enter();
+      gallery = FrameMode::CgGallery;
+      break;
+    case TitleStep::MemoriesGallery:
+      owner_.OMOIDEMODE_Init();
+      gallery = FrameMode::MemoriesGallery;
+      break;
+    case TitleStep::MovieGallery:
+      owner_.MOVIEMODE_Init();
+      gallery = FrameMode::MovieGallery;
+      break;
+    case TitleStep::SoundGallery:
+      owner_.SOUNDMODE_Init();
+      gallery = FrameMode::SoundGallery;
+      break;
     case TitleStep::ScriptPlay: state.Mode = FrameMode::ScriptPlay; break;
     default: break;
   }
   if (gallery != FrameMode::None) {
-    // Each gallery's own entering joins here with its screen; leaving it finds the title at
-    // its music step.
+    // Leaving the gallery finds the title at its music step.
     state.Mode = gallery;
     state.ScriptReturnMode = FrameMode::Title;
     state.TitleState = static_cast<int32_t>(TitleStep::Music);

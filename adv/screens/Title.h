@@ -53,6 +53,7 @@ class CTitle {
   float Fade() const { return fade_; }
   int32_t SpecialScenarioNo() const { return specialScenarioNo_; }
   const CSprite& EntryTile(int entry, int index) const { return entries_[entry][index]; }
+  CSprite& EntryTile(int entry, int index) { return entries_[entry][index]; }
   CSprite& BattleSelectTile(int index) { return battleSelect_[index]; }
 
  private:

@@ -187,7 +187,7 @@ CommandResult SetMemoryFlag(CScriptInterpreter& script, UnlockData& unlock) {
 }
 
 CommandResult SetRollback(CScriptInterpreter& script, SceneRecord& record, bool on) {
-  script.State().Rollback = on;
+  script.State().RollbackEnabled = on;
   record.rollback = on ? 1 : 0;
   return CommandResult::GoOn;
 }

@@ -375,8 +375,12 @@ CommandResult CScriptInterpreter::CgFlagBlock() {
   }
 }
 
+// The title still stands at its fade into the story, which leaving the gallery would start
+// again: like a gallery script's end, this leaves the title at its music step.
 CommandResult CScriptInterpreter::CgQuit() {
   host_.CGMODE_Enter();
   host_.SetFrameMode(FrameMode::CgGallery);
+  state_.ScriptReturnMode = FrameMode::Title;
+  host_.SetTitleState(kTitleStateAfterGallery);
   return CommandResult::Yield;
 }

@@ -351,6 +351,8 @@ struct GfxTestHooks {
   bool pipelineCache = true;          // false: every draw reads the device's states afresh
 };
 void SetGfxTestHooks(const GfxTestHooks& hooks);
+// Textures of every device not yet released: tests find leaks by it.
+uint32_t LiveTextureCount();
 
 // The desktop's mode that GetAdapterDisplayMode answers; by default 800 x 600 X8R8G8B8 at 60 Hz.
 // platform/window sets the real desktop's size; tests may set other formats.

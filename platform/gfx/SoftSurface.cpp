@@ -262,9 +262,21 @@ HResult SoftSurface::UnlockRect() {
   return locked_.compare_exchange_strong(expected, false) ? kOk : kErrInvalidCall;
 }
 
+namespace {
+
+std::atomic<uint32_t> g_LiveTextures{0};
+
+}  // namespace
+
 SoftTexture::SoftTexture(Format format, uint32_t usage, Pool pool, int width, int height,
                          std::shared_ptr<ResourceRegistry> registry)
-    : level0_(format, usage, pool, width, height, pool != Pool::Default, this, std::move(registry)) {}
+    : level0_(format, usage, pool, width, height, pool != Pool::Default, this, std::move(registry)) {
+  g_LiveTextures.fetch_add(1, std::memory_order_relaxed);
+}
+
+SoftTexture::~SoftTexture() { g_LiveTextures.fetch_sub(1, std::memory_order_relaxed); }
+
+uint32_t LiveTextureCount() { return g_LiveTextures.load(std::memory_order_relaxed); }
 
 HResult SoftTexture::GetLevelDesc(uint32_t level, SurfaceDesc* desc) const {
   return level == 0 ? level0_.GetDesc(desc) : kErrInvalidCall;

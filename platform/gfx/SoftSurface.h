@@ -102,7 +102,7 @@ class SoftTexture final : public Texture {
   const SoftSurface& level0() const { return level0_; }
 
  private:
-  ~SoftTexture() override = default;
+  ~SoftTexture() override;
   SoftSurface level0_;
 };
 

@@ -175,11 +175,11 @@ TEST_F(PlayTest, MemoryFlagsAndRollback) {
   EXPECT_TRUE(Logged("思い出フラグ[20]を設定しました。"));
   EXPECT_TRUE(Logged("@OMOIDE_FLAG_SET に指定できる数値(1-20)ではありません。 -> 21"));
   EXPECT_TRUE(Logged("@OMOIDE_FLAG_SET に指定できる数値(1-20)ではありません。 -> 0"));
-  EXPECT_FALSE(State().Rollback);
+  EXPECT_FALSE(State().RollbackEnabled);
   EXPECT_EQ(adv_.Scene().rollback, 0);
   State().ScriptState = ScriptStates::Interpreter;
   Frame();
-  EXPECT_TRUE(State().Rollback);
+  EXPECT_TRUE(State().RollbackEnabled);
   EXPECT_EQ(adv_.Scene().rollback, 1);
   g_UnlockData = UnlockData{};
 }

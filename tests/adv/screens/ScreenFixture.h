@@ -5,6 +5,7 @@
 // itself after each poll, with the cursor, clicks and frame time it sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -51,7 +52,10 @@ inline std::string GradientPng(int n) {
 
 class ScreenTest : public testing::Test {
  protected:
-  void Start(const std::string& script) {
+  // Entries of extraEntries_ and extra replace the fixture's own of the same name or are added;
+  // thumbs, when given, are the entries of thumb.pkd.
+  void Start(const std::string& script, const std::vector<std::pair<std::string, std::string>>& extra = {},
+             const std::vector<std::pair<std::string, std::string>>& thumbs = {}) {
     setenv("VELUNE_HEADLESS", "1", 1);
     unsetenv("VELUNE_MAX_FRAMES");
     base_ = platform::CurrentFrame();
@@ -77,9 +81,22 @@ class ScreenTest : public testing::Test {
         {"SCP\\startup.scp", "@text\r\nEOF\r\n"},
         {"SCP\\special05.scp", "@text\r\nEOF\r\n"}};
     for (int e = 0; e < 7; ++e) entries.push_back({"SYSTEM\\TITLE\\" + std::to_string(e) + ".png", SolidPng(256, 48, 0xFFFFFF)});
-    entries.insert(entries.end(), extraEntries_.begin(), extraEntries_.end());
+    std::vector<std::pair<std::string, std::string>> more = extraEntries_;
+    more.insert(more.end(), extra.begin(), extra.end());
+    for (const auto& entry : more) {
+      auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.first == entry.first; });
+      if (same != entries.end()) {
+        same->second = entry.second;
+      } else {
+        entries.push_back(entry);
+      }
+    }
     WriteFileBytes(dir_.path() / "system.pkd", BuildPackage(entries));
     ASSERT_TRUE(g_SystemPack.Open("system.pkd"));
+    if (!thumbs.empty()) {
+      WriteFileBytes(dir_.path() / "thumb.pkd", BuildPackage(thumbs));
+      ASSERT_TRUE(g_ThumbPack.Open("thumb.pkd"));
+    }
     ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
     platform::ResetWindowsForTest();
     platform::RegisterWindowClass({"screen-test", MainWndProc, platform::Cursor::Arrow});
@@ -109,6 +126,7 @@ class ScreenTest : public testing::Test {
     unsetenv("VELUNE_INPUT");
     unsetenv("VELUNE_TITLE_STATE");
     g_SystemPack.Open("");
+    g_ThumbPack.Open("");
     if (!saved_.empty()) platform::SetCurrentFolder(saved_);
   }
 

@@ -105,12 +105,14 @@ TEST_F(TitleTest, StateOverride23FadesIntoTheSpecialScenario) {
 // The override is taken once: a later return to the title shows the menu.
 TEST_F(TitleTest, StateOverrideGalleryLeavesTheTitleAtItsMusicStep) {
   setenv("VELUNE_TITLE_STATE", "30", 1);
-  Start("");
+  Start("4 key X down\n5 key X up\n");
   g_App.Tick();
   AdvState& state = adv_.State();
   EXPECT_EQ(state.Mode, FrameMode::CgGallery);
   EXPECT_EQ(state.TitleState, static_cast<int32_t>(TitleStep::Music));
-  g_App.Tick();  // the gallery is not built yet and goes back to the title
+  g_App.Tick();
+  EXPECT_EQ(state.Mode, FrameMode::CgGallery);
+  for (int f = 0; f < 8 && state.Mode == FrameMode::CgGallery; ++f) g_App.Tick();  // the cancel button leaves it
   EXPECT_EQ(state.Mode, FrameMode::Title);
   g_App.Tick();
   EXPECT_EQ(state.Mode, FrameMode::Title);

@@ -1,0 +1,91 @@
+#pragma once
+// Script play over a scene with pictures and sound: bg.pkd with a red and a blue background,
+// SOUND\SE\ with two short sounds and SOUND\BGM\music.ogg, the sound channels on a clocked device,
+// and the back buffer of a frame for its pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adv/ScriptStates.h"
+#include "adv/play/PlayFixture.h"
+#include "framework/app/GamePlaceholders.h"
+#include "framework/app/SoundChannels.h"
+#include "platform/sound/Sound.h"
+#include "support/AudioCheck.h"
+#include "support/PngWriter.h"
+
+constexpr uint32_t kSceneRed = 0xFF0000;
+constexpr uint32_t kSceneBlue = 0x0000FF;
+
+inline std::string PlainPicture(uint32_t rgb) {
+  std::vector<uint8_t> rgba;
+  rgba.reserve(800 * 600 * 4);
+  for (int i = 0; i < 800 * 600; ++i) {
+    rgba.push_back(static_cast<uint8_t>(rgb >> 16));
+    rgba.push_back(static_cast<uint8_t>(rgb >> 8));
+    rgba.push_back(static_cast<uint8_t>(rgb));
+    rgba.push_back(255);
+  }
+  return velune_test::MakePng(800, 600, PNG_COLOR_TYPE_RGBA, 8, rgba);
+}
+
+class LiveSceneTest : public PlayTest {
+ protected:
+  void StartScene(const std::vector<std::string>& script, const std::string& input = "") {
+    Start(script, input);
+    WriteFileBytes(dir_.path() / "bg.pkd",
+                   BuildPackage({{"BG\\red.png", PlainPicture(kSceneRed)}, {"BG\\blue.png", PlainPicture(kSceneBlue)}}));
+    ASSERT_TRUE(g_BgPack.Open("bg.pkd"));
+    const std::filesystem::path se = dir_.path() / "SOUND" / "SE";
+    const std::filesystem::path bgm = dir_.path() / "SOUND" / "BGM";
+    std::filesystem::create_directories(se);
+    std::filesystem::create_directories(bgm);
+    constexpr uint32_t kRate = 44100;
+    ASSERT_TRUE(audio_check::WriteWav((se / "low.wav").string(), kRate, 2, 16,
+                                      audio_check::Sine16(500, kRate, 2, kRate / 5, 8000)));
+    ASSERT_TRUE(audio_check::WriteWav((se / "high.wav").string(), kRate, 2, 16,
+                                      audio_check::Sine16(1000, kRate, 2, kRate / 5, 8000)));
+    const std::string wav = (dir_.path() / "music.wav").string();
+    ASSERT_TRUE(audio_check::WriteWav(wav, kRate, 2, 16, audio_check::Sine16(1000, kRate, 2, kRate, 8000)));
+    const std::string ogg = (bgm / "music.ogg").string();
+    ASSERT_EQ(std::system(("oggenc -Q -q 6 -o '" + ogg + "' '" + wav + "' > /dev/null 2>&1").c_str()), 0);
+    sound_ = platform::SoundDevice::CreateClocked((dir_.path() / "mix.wav").string());
+    AttachSoundChannels(sound_.get(), SoundVolumeSettings{});
+    g_Settings.textSpeed = 0;
+  }
+
+  void TearDown() override {
+    for (CWaveSound& channel : g_ScriptSe) channel.Stop();
+    for (CStreamSound& voice : g_Voice) voice.Stop();
+    g_Bgm.Stop();
+    AttachSoundChannels(nullptr, SoundVolumeSettings{});
+    sound_.reset();
+    g_BgPack.Open("");
+    PlayTest::TearDown();
+  }
+
+  // Frames until the running page has been typed out.
+  void UntilPageEnd() { ASSERT_GT(FramesUntilState(ScriptStates::PageEnd), 0); }
+  // Past the page end to the end of the next page.
+  void NextPage() {
+    State().ScriptState = ScriptStates::Interpreter;
+    UntilPageEnd();
+  }
+
+  // The back buffer as the last frame left it.
+  uint32_t Pixel(int x, int y) {
+    platform::Surface* back = nullptr;
+    EXPECT_EQ(g_App.device->GetBackBuffer(0, 0, 0, &back), platform::kOk);
+    const std::vector<uint32_t> pixels = platform::ReadSurfacePixels(back);
+    platform::SafeRelease(back);
+    return pixels[static_cast<size_t>(800 * y + x)] & 0xFFFFFF;
+  }
+
+  CActionGamePlaceholder& Game() { return static_cast<CActionGamePlaceholder&>(g_App.ActionGame()); }
+
+  std::unique_ptr<platform::SoundDevice> sound_;
+};
