@@ -46,7 +46,7 @@ bool CADV::Init() {
   InitLayers();
   Backlog_Init();
   InitSystemAtlas();
-  // The save/load screen (InitSaveLoadScreen, which also sets the scene record's version).
+  InitSaveLoadScreen();
   InitButtonSprites();
   InitChoices();
   title_.Init();
@@ -105,8 +105,7 @@ FrameRequest CADV::Update(int frameMs) {
   return kFrameNothing;
 }
 
-// Each screen's issue adds its mode's logic here: SaveLoad_Proc. The history and the title have
-// none: they take their input while drawing.
+// The history and the title have no logic step: they take their input while drawing.
 void CADV::RunLogic() {
   switch (state_.Mode) {
     case FrameMode::Opening:
@@ -114,6 +113,9 @@ void CADV::RunLogic() {
       break;
     case FrameMode::ScriptPlay:
       Script_Proc();
+      break;
+    case FrameMode::SaveLoad:
+      SaveLoad_Proc();
       break;
     case FrameMode::CgGallery:
       CGMODE_Proc();
@@ -146,8 +148,8 @@ void CADV::RunDrawing() {
       if (round == 1 || round == 2) g_App.ActionGame().DrawHud();
       break;
     }
-    case FrameMode::SaveLoad:  // SaveLoad_Flip
-      LeaveUnbuiltMode(state_.SaveLoadReturnMode);
+    case FrameMode::SaveLoad:
+      SaveLoad_Flip();
       break;
     case FrameMode::Options:
       Config_Flip();
@@ -174,8 +176,6 @@ void CADV::RunDrawing() {
       break;
   }
 }
-
-void CADV::LeaveUnbuiltMode(FrameMode to) { state_.Mode = to == FrameMode::None ? FrameMode::Title : to; }
 
 bool CADV::IsDecideInput(DecideKind kind, const platform::Rect* rect) const {
   const bool decide = kind == DecideKind::Decide || kind == DecideKind::InDialog;

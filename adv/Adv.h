@@ -29,6 +29,7 @@
 #include "adv/screens/ConfirmDialog.h"
 #include "adv/screens/Opening.h"
 #include "adv/screens/OptionsScreen.h"
+#include "adv/screens/SaveLoadScreen.h"
 #include "adv/screens/SystemMenu.h"
 #include "adv/screens/Title.h"
 #include "adv/screens/WindowFrames.h"
@@ -155,8 +156,15 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   // reset, the tiles opaque, no transition, channel 0 in front and the picture names forgotten.
   void ClearSceneLayers();
   void ClearSceneComment();
-  // The save/load screen (its issue) reads the slot list here.
-  void RefreshSaveSlots() {}
+  // The save/load screen: prepared once at start (which also clears the scene record), entered
+  // with its slot list refreshed, one frame of mode 3 each.
+  void InitSaveLoadScreen() { saveLoad_.InitSaveLoadScreen(); }
+  void RefreshSaveSlots() { saveLoad_.RefreshSaveSlots(); }
+  bool SaveThumbnail(const std::string& path, bool blank) { return saveLoad_.SaveThumbnail(path, blank); }
+  void SaveLoad_Proc() { saveLoad_.SaveLoad_Proc(); }
+  void SaveLoad_Flip() { saveLoad_.SaveLoad_Flip(); }
+  CSaveLoadScreen& SaveLoad() { return saveLoad_; }
+
 
   AdvState& State() { return state_; }
   CAdvInterface& Interface() { return ui_; }
@@ -202,6 +210,7 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   // The slot's file status and date text after a save; false, logged, when it has no status.
   bool UpdateSlotInfo(int slot);
   const SaveSlotInfo& SlotInfo(int slot) const { return saveSlots_[static_cast<size_t>(slot)]; }
+  SaveSlotInfo& SlotInfo(int slot) { return saveSlots_[static_cast<size_t>(slot)]; }
 
   int FrontBackgroundChannel() const { return background_.FrontChannel(); }
   // The three character slots with their running effect; after the scene, every frame one shows.
@@ -258,16 +267,10 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
 
   // The galleries' lists, and the CG registry through which the scripts unlock and test pictures.
   bool LoadExtraModeConfig(const std::string& ignored) { return galleries_.LoadExtraModeConfig(ignored); }
-  // A shown background file unlocks its picture; a loaded movie its row of the movie list.
-  void MarkBackgroundSeen(const std::string& file) { galleries_.MarkBackgroundSeen(file, g_UnlockData); }
-  void MarkMovieSeen(const std::string& file) { galleries_.MarkMovieSeen(file, g_UnlockData); }
 
  private:
   void RunLogic();
   void RunDrawing();
-  // A mode whose screen is not built yet runs what its frame has and goes back at once: to the
-  // mode that opened it, or to the title when none was remembered.
-  void LeaveUnbuiltMode(FrameMode to);
 
   // Applying a record that has become the live one: a loaded slot, or a history snapshot, which
   // keeps the window's flags and the rollback flag and restarts only what differs.
@@ -324,6 +327,7 @@ class CADV final : public CADVBase, public CScriptHost, public CChoiceHost, publ
   CConfirmDialog confirm_{*this};
   CWindowFrames frames_;
   COptionsScreen options_{*this};
+  CSaveLoadScreen saveLoad_{*this};
 
   // Galleries.
   CCgGallery cgGallery_{*this};

@@ -53,7 +53,6 @@ struct AdvState {
   FrameMode SaveLoadReturnMode = FrameMode::None;
   FrameMode OptionsReturnMode = FrameMode::None;
   FrameMode BacklogReturnMode = FrameMode::None;
-  int32_t SaveLoadChoice = 0;  // 1 save, 0 load
 
   // Dialogs (title and system menu, options screen): the confirmation and reset dialogs, and the
   // quit request the engine hands to the application at the end of the frame.

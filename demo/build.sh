@@ -16,7 +16,7 @@ for package in system bg chr thumb; do
     cp -R "$here/$package/." "$stage/$package/"
   fi
 done
-python3 -B "$here/generate/make_demo.py" "$stage/system" "$stage/bg" "$out"
+python3 -B "$here/generate/make_demo.py" "$stage/system" "$stage/bg" "$stage/chr" "$out"
 python3 -B "$here/make_gallery_assets.py" "$stage/system" "$stage/thumb"
 for package in system bg chr thumb; do
   "$bin/pkd" pack "$out/$package.pkd" "$stage/$package"

@@ -75,17 +75,24 @@ void CDIB::Release() {
   width_ = height_ = byteCount_ = 0;
 }
 
-bool CDIB::SaveBMP(const std::string& path) const {
-  platform::FilePtr file = platform::OpenFile(path, "wb");
-  if (!file) return false;
+std::string CDIB::BmpBytes() const {
   uint8_t fileHeader[kBmpFileHeaderSize] = {};
   Put16(fileHeader, 0x4D42);
   Put32(fileHeader + 2, kBmpPixelOffset + static_cast<uint32_t>(byteCount_));
   Put32(fileHeader + 10, kBmpPixelOffset);
-  uint8_t emptyBlock[kDibHeaderBlockSize] = {};
-  std::fwrite(fileHeader, 1, sizeof fileHeader, file.get());
-  std::fwrite(header_ ? header_ : emptyBlock, 1, kDibHeaderBlockSize, file.get());
-  if (bits_) std::fwrite(bits_, 1, static_cast<size_t>(byteCount_), file.get());
+  const uint8_t emptyBlock[kDibHeaderBlockSize] = {};
+  const uint8_t* block = header_ ? header_ : emptyBlock;
+  std::string bytes(reinterpret_cast<const char*>(fileHeader), sizeof fileHeader);
+  bytes.append(reinterpret_cast<const char*>(block), kDibHeaderBlockSize);
+  if (bits_) bytes.append(reinterpret_cast<const char*>(bits_), static_cast<size_t>(byteCount_));
+  return bytes;
+}
+
+bool CDIB::SaveBMP(const std::string& path) const {
+  platform::FilePtr file = platform::OpenFile(path, "wb");
+  if (!file) return false;
+  const std::string bytes = BmpBytes();
+  std::fwrite(bytes.data(), 1, bytes.size(), file.get());
   return false;
 }
 

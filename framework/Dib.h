@@ -21,6 +21,8 @@ class CDIB {
   void Release();
   // Writes the thumbnail BMP at a Windows-form path; a file that cannot be created gets nothing.
   bool SaveBMP(const std::string& path) const;
+  // The thumbnail BMP's bytes, as SaveBMP writes them.
+  std::string BmpBytes() const;
   // A new canvas from such a file. False for a missing or empty file, a header whose width or
   // height is not positive or too large, or a body shorter than the pixels it announces; the
   // old canvas then stays.

@@ -23,11 +23,12 @@ mkdir -p build-fuzz/logs
 for target in build-fuzz/bin/fuzz_*; do
   [ -x "$target" ] || continue
   name="$(basename "$target")"
-  corpus="build-fuzz/corpus/$name"
+  # Absolute folders: some fuzzers work in a folder of their own.
+  corpus="$PWD/build-fuzz/corpus/$name"
   log="build-fuzz/logs/$name.log"
   mkdir -p "$corpus"
   folders=("$corpus")
-  [ -d "build-fuzz/seeds/$name" ] && folders+=("build-fuzz/seeds/$name")
+  [ -d "build-fuzz/seeds/$name" ] && folders+=("$PWD/build-fuzz/seeds/$name")
   status=0
   "$target" -max_total_time=60 -rss_limit_mb=2048 -print_final_stats=1 "${folders[@]}" >"$log" 2>&1 || status=$?
   grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)' "$log" | sed "s/^/$name: /" || true

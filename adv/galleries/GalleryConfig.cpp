@@ -198,7 +198,7 @@ void CGalleryConfig::MarkPictureSeen(int index, UnlockData& data) const {
   if (!SaveUnlockFile(data)) Log(2, kTextUnlockSaveFailed);
 }
 
-int CGalleryConfig::MarkMovieSeen(const std::string& file, UnlockData& data) const {
+int CGalleryConfig::MarkMovieSeen(const std::string& file, UnlockData& data) {
   for (int row = 0; row < kMovieCount; ++row) {
     if (file != MovieBaseName(row) + kMovieExtension) continue;
     data.movieSeen[static_cast<size_t>(row)] = 1;

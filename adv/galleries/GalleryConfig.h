@@ -59,7 +59,7 @@ class CGalleryConfig {
   void MarkPictureSeen(int index, UnlockData& data) const;
   // A movie file ("f1add.mpg" to "f9add.mpg"): its movie-seen flag set and logged. The movie's
   // row, or -1. data.dat is the movie command's to write.
-  int MarkMovieSeen(const std::string& file, UnlockData& data) const;
+  static int MarkMovieSeen(const std::string& file, UnlockData& data);
 
   const std::vector<CGListEntry>& CGList() const { return cgList_; }
   const std::vector<std::string>& GroupHeads() const { return groupHeads_; }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "adv/AdvState.h"
+#include "adv/scene/SlotThumbnail.h"
 #include "framework/Image32.h"
 #include "framework/Sprite.h"
 #include "framework/Texture.h"
@@ -16,8 +17,6 @@
 class CPackFile;
 
 constexpr int kGalleryBackgroundAtlases = 8;  // 1900 tiles
-constexpr int kThumbnailWidth = 160;
-constexpr int kThumbnailHeight = 120;
 constexpr int kThumbnailColumns = 10;
 constexpr int kThumbnailRows = 8;  // the last row holds picture rows 112 to 119
 constexpr int kThumbnailTiles = kThumbnailColumns * kThumbnailRows;

@@ -489,10 +489,10 @@ void CScriptPlay::PerformButton(int button) {
       break;
     case kSaveButton:
     case kLoadButton:
-      s.SaveLoadChoice = button == kSaveButton ? 1 : 0;
+      s.SaveMode = button == kSaveButton;
       s.Mode = FrameMode::SaveLoad;
       s.SaveLoadReturnMode = FrameMode::ScriptPlay;
-      // The save/load screen (its issue) refreshes its slot list here.
+      engine_.RefreshSaveSlots();
       break;
     default:
       break;

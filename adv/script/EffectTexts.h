@@ -9,9 +9,6 @@ constexpr const char kTextSeLoop[] = "@se_loop %s";
 constexpr const char kTextSeLoopFailed[] = "@se_loop failed. %s";
 constexpr const char kTextSeStop[] = "@se_stop %s";
 constexpr const char kTextBgmLoaded[] = "BGM loaded.. [%s](DISK %dms)";
-// %s[%d] のムービーをオープンしました。
-constexpr const char kTextMovieOpened[] =
-    "%s[%d] \x82\xCC\x83\x80\x81\x5B\x83\x72\x81\x5B\x82\xF0\x83\x49\x81\x5B\x83\x76\x83\x93\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42";
 constexpr const char kTextMovieNameShort[] = "@movie_load: the name %s has no extension to drop: nothing is opened";
 constexpr const char kTextMovieNameCut[] = "@movie_load: the name is cut to %d bytes in the scene record: %s";
 constexpr const char kTextMovieOpenFailed[] = "@movie_load: the movie %s cannot be played: no movie is prepared";

@@ -1,9 +1,9 @@
 #include "adv/script/MovieCommands.h"
 
-#include <cstdio>
 
 #include "adv/AdvState.h"
 #include "adv/scene/SceneRecord.h"
+#include "adv/galleries/GalleryConfig.h"
 #include "adv/scene/UnlockData.h"
 #include "adv/script/EffectOwner.h"
 #include "adv/script/EffectTexts.h"
@@ -18,31 +18,14 @@
 
 namespace {
 
-// The movies the gallery lists: "f1add.mpg" to "f9add.mpg" unlock its flags 0 to 8.
-constexpr int kGalleryMovies = 9;
-// The extension the given name carries and the lookup drops.
 constexpr size_t kExtensionBytes = 4;
 constexpr char kFullMovieFolder[] = "DATA\\1\\";
 constexpr char kLowMovieFolder[] = "DATA\\2\\";
-
-std::string GalleryMovieName(int number) {
-  char name[16];
-  std::snprintf(name, sizeof name, "f%dadd.mpg", number);
-  return name;
-}
 
 std::wstring Wide(const std::string& sjis) {
   std::wstring wide;
   for (const char32_t c : platform::SjisToUtf32(sjis)) wide += static_cast<wchar_t>(c);
   return wide;
-}
-
-void UnlockGalleryMovie(CScriptInterpreter& script, const std::string& file) {
-  for (int i = 1; i <= kGalleryMovies; ++i) {
-    if (file != GalleryMovieName(i)) continue;
-    g_UnlockData.movieSeen[static_cast<size_t>(i - 1)] = 1;
-    script.LogScript(1, FormatScriptMessage(kTextMovieOpened, file.c_str(), i - 1));
-  }
 }
 
 // A player that cannot be opened is not kept: started, it would never report its end.
@@ -72,7 +55,7 @@ CommandResult LoadMovie(CScriptInterpreter& script, const EffectCommandParts& pa
     script.LogScript(2, FormatScriptMessage(kTextMovieNameShort, file.c_str()));
     return CommandResult::Yield;
   }
-  UnlockGalleryMovie(script, file);
+  CGalleryConfig::MarkMovieSeen(file, g_UnlockData);
   const std::string name = file.substr(0, file.size() - kExtensionBytes);
   OpenMovie(script, parts.owner, (g_Settings.movieSet ? kFullMovieFolder : kLowMovieFolder) + name);
   if (!SetFixedText(parts.record.movieName, name))

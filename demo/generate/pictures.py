@@ -242,6 +242,17 @@ def options_screen():
     return c
 
 
+def save_load_screen(title, colours, seed):
+    """The save and load screens' backgrounds: a sky under the screen's name, with a lighter
+    band where the five slot cells sit (144 to 519) so that their black captions read."""
+    c = Canvas(W, H)
+    sky(c, 0, H, colours)
+    stars(c, seed, 90, 130, 170)
+    c.fill(40, 136, 760, 528, (255, 255, 255, 70))
+    draw_caption(c, title, 40, INK, left=56, top=48, shadow=SHADOW)
+    return c
+
+
 def battle_select():
     """The timed-choice window: the countdown sits at (138, 19) and the four entries at 48 + 32 i."""
     c = Canvas(704, 192)
@@ -341,6 +352,10 @@ def write_all(system_dir, bg_dir):
     put(title_dir, "title.png", title_screen(), alpha=False)
     put(os.path.join(system_dir, "SYSTEM"), "blank.png", blank(), alpha=False)
     put(os.path.join(system_dir, "CONFIG"), "OPTION.png", options_screen(), alpha=False)
+    put(os.path.join(system_dir, "CONFIG"), "save.png",
+        save_load_screen("セーブ", [(40, 20, 40), (120, 60, 70), (220, 150, 120)], 31), alpha=False)
+    put(os.path.join(system_dir, "CONFIG"), "load.png",
+        save_load_screen("ロード", [(10, 20, 50), (40, 70, 120), (120, 170, 210)], 32), alpha=False)
     put(os.path.join(system_dir, "SYSTEM"), "battle_select.png", battle_select())
     textbox = os.path.join(system_dir, "textbox")
     bg1, bg2 = textbox_pictures()

@@ -1,5 +1,5 @@
-"""The demo's sounds, synthesised: the seven system sounds (WAV), the title music and the voices
-(Ogg Vorbis through oggenc). Mono, 22,050 Hz: the engine resamples."""
+"""The demo's sounds, synthesised: the seven system sounds and the story's bell and surf (WAV), the
+title music, the fog's music and the voices (Ogg Vorbis through oggenc). Mono, 22,050 Hz: the engine resamples."""
 import math
 import os
 import random
@@ -161,6 +161,43 @@ VOICES = {
 }
 
 
+def waves():
+    """Surf for a looping channel: low noise that swells twice in four seconds and ends where it began."""
+    rnd = random.Random(11)
+    n = 4 * RATE
+    out, low, lower = array("f", bytes(4 * n)), 0.0, 0.0
+    for i in range(n):
+        low += (rnd.uniform(-1, 1) - low) * 0.08
+        lower += (low - lower) * 0.3
+        out[i] = lower * (0.35 + 0.65 * math.sin(2 * math.pi * i / n) ** 2)
+    return out
+
+
+def script_sounds():
+    """The sounds the story's scripts load from SOUND/SE: the cape's bell and the surf."""
+    bell = silence(0)
+    add(bell, 0, tone(note("A3"), 4.0, BELL, 0.9), 0.8)
+    return {"bell.wav": bell, "waves.wav": waves()}
+
+
+def fog_music():
+    """The fog's theme: a slow D minor drone with a bell answering far off, 16 s, looping cleanly."""
+    beat = 1.0
+    mix = silence(16 * beat)
+    pads = {}
+    for bar, (low, high) in enumerate((("D3", "A3"), ("A#2", "F3"), ("C3", "G3"), ("A2", "E3"))):
+        for n in (low, high):
+            if n not in pads:
+                pads[n] = tone(note(n), 4.6, PLUCK, 0.6, 0.6)
+            add(mix, bar * 4 * beat, pads[n], 0.22)
+    for at, n in ((1.0, "D5"), (3.0, "A4"), (6.0, "F5"), (9.0, "E5"), (11.5, "C5"), (14.0, "A4")):
+        add(mix, at * beat, tone(note(n), 2.0, BELL, 2.5), 0.12)
+    for i in range(len(mix)):  # what rings past the end comes in again at the start
+        if i >= 16 * beat * RATE:
+            mix[i - int(16 * beat * RATE)] += mix[i]
+    return mix[:int(16 * beat * RATE)]
+
+
 def write_wav(path, samples):
     peak = max(1e-9, max(abs(v) for v in samples))
     gain = min(1.0, 0.9 / peak) * 32767
@@ -187,8 +224,11 @@ def write_all(root):
     os.makedirs(system, exist_ok=True)
     for name, samples in system_sounds().items():
         write_wav(os.path.join(system, name), samples)
+    for name, samples in script_sounds().items():
+        write_wav(os.path.join(root, "SOUND", "SE", name), samples)
     os.makedirs(os.path.join(root, "SOUND", "BGM"), exist_ok=True)
     write_ogg(os.path.join(root, "SOUND", "BGM", "title.ogg"), title_music())
+    write_ogg(os.path.join(root, "SOUND", "BGM", "fog.ogg"), fog_music())
     os.makedirs(os.path.join(root, "SOUND", "VOICE"), exist_ok=True)
     for name, (syllables, pitch) in VOICES.items():
         write_ogg(os.path.join(root, "SOUND", "VOICE", name + ".ogg"), voice(syllables, pitch, zlib.crc32(name.encode())))

@@ -190,12 +190,11 @@ TEST_F(AdvTest, FrameModesRunAcrossADeviceLossAndAWindowModeSwitch) {
 
   g_App.Tick();  // frame 1: the opening has nothing to play
   EXPECT_EQ(state.Mode, FrameMode::Title);
-  state.Mode = FrameMode::SaveLoad;
-  state.SaveLoadReturnMode = FrameMode::ScriptPlay;
-  game_.round = 2;
-  g_App.Tick();  // frame 2: the screen goes back to script play
-  EXPECT_EQ(state.Mode, FrameMode::ScriptPlay);
+  state.Mode = FrameMode::ScriptPlay;
+  game_.round = 3;
+  g_App.Tick();  // frame 2: no heads-up display past round 2
   EXPECT_EQ(game_.hudDraws, 0);
+  game_.round = 2;
   g_App.Tick();  // frame 3: script play draws the heads-up display; with no script loaded it stays
   EXPECT_EQ(game_.hudDraws, 1);
   EXPECT_EQ(state.Mode, FrameMode::ScriptPlay);

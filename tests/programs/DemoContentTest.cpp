@@ -1,6 +1,7 @@
 // The demo as demo/build.sh makes it: the entries and loose files the engine loads are there with the
 // sizes its screens cut, and the story's scripts are Shift-JIS with CR LF that tokenize into pages the
-// message window can show and that name only pictures, voices and scripts the demo has.
+// message window can show, play every story command at least once and name only pictures, sounds,
+// movies, stages, labels and scripts the demo has.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -211,6 +212,110 @@ TEST_F(DemoContentTest, ScriptsTokenizeIntoPagesTheWindowShowsAndNameWhatTheDemo
                               "@keywait", "@wait", "@SET_COMMENT", "@bg_load", "@bg_change", "@bg_scroll", "@bg_sync",
                               "@bg_wipe3", "@bg_raster", "@chr_raster", "@all_raster"}) {
     EXPECT_TRUE(used.count(command)) << command;
+  }
+}
+
+// The labels ("name:") of a script's tokens.
+std::set<std::string> Labels(const std::vector<std::string>& words) {
+  std::set<std::string> labels;
+  for (const std::string& w : words)
+    if (w.size() > 1 && w.back() == ':' && w[0] != '@') labels.insert(w.substr(0, w.size() - 1));
+  return labels;
+}
+
+// The text after the first line "LABEL:" of a stage file, up to its line end.
+std::string StageValue(const std::string& conf, const std::string& label) {
+  const size_t at = conf.find(label + ":\r\n");
+  if (at == std::string::npos) return "";
+  const size_t from = at + label.size() + 3;
+  return conf.substr(from, conf.find("\r\n", from) - from);
+}
+
+TEST_F(DemoContentTest, StoryPlaysEveryStoryCommandAndNamesWhatTheDemoHas) {
+  const auto scripts = Words(system_);
+  std::set<std::string> used;
+  // A choice's target is a label of its own script ("*name") or a script; the action game's stages
+  // hand back to the scripts their files name.
+  const auto target = [&](const std::string& script, const std::string& to) {
+    if (to[0] == '*') {
+      EXPECT_TRUE(Labels(scripts.at(script)).count(to.substr(1))) << script << ": label " << to;
+    } else {
+      EXPECT_GT(system_.GetSize("SCP\\" + to + ".scp"), 0) << script << ": script " << to;
+    }
+  };
+  for (const auto& [name, words] : scripts) {
+    for (size_t i = 0; i < words.size(); ++i) {
+      const std::string& w = words[i];
+      const std::string next = i + 1 < words.size() ? words[i + 1] : "";
+      if (w[0] == '@') used.insert(w);
+      std::vector<std::string> f;
+      CSjisString::Split(next, f);
+      if ((w == "@chr_load" || w == "@anime_load") && f.size() == 2) {
+        EXPECT_EQ(PngSize(Entry("chr.pkd", "CHR\\" + f[1])), std::make_pair(512, 600)) << name << ": " << next;
+      } else if (w == "@se_load" && f.size() == 2) {
+        const std::string wav = ReadFileBytes(Game() / "SOUND" / "SE" / f[1]);
+        EXPECT_TRUE(wav.size() > 44 && wav.compare(0, 4, "RIFF") == 0) << name << ": " << next;
+      } else if (w == "@bgm_play") {
+        EXPECT_EQ(ReadFileBytes(Game() / "SOUND" / "BGM" / next).substr(0, 4), "OggS") << name << ": " << next;
+      } else if (w == "@movie_load") {
+        // Looked up without its extension; a name of the movie list unlocks its entry of the gallery.
+        EXPECT_TRUE(next.size() == 9 && next[0] == 'f' && next[1] >= '1' && next[1] <= '9' &&
+                    next.compare(2, 7, "add.mpg") == 0)
+            << name << ": " << next;
+        for (const char* set : {"1", "2"})
+          EXPECT_EQ(ReadFileBytes(Game() / "DATA" / set / next.substr(0, next.size() - 4)).substr(0, 4),
+                    std::string("\0\0\x01\xba", 4))
+              << name << ": " << next;
+      } else if (w == "@jump") {
+        target(name, next);
+      } else if (w == "@select" || w == "@battle_select") {
+        ASSERT_EQ(next, "{") << name;
+        size_t entries = 0;
+        for (i += 2; i < words.size() && words[i].find('}') == std::string::npos; ++i, ++entries) {
+          std::vector<std::string> pieces;
+          CSjisString::Split(words[i], pieces);
+          ASSERT_EQ(pieces.size(), w == "@select" ? 2u : 3u) << name << ": " << platform::SjisToUtf8(words[i]);
+          target(name, pieces[1]);
+        }
+        EXPECT_GE(entries, 2u) << name << ": " << w;
+        EXPECT_LE(entries, 4u) << name << ": " << w;
+        ASSERT_LT(i, words.size()) << name << ": " << w;
+        if (w == "@battle_select") {
+          std::vector<std::string> end;
+          CSjisString::Split(words[i].substr(2), end);
+          ASSERT_EQ(end.size(), 2u) << name << ": " << words[i];
+          EXPECT_GT(std::stoi(end[0]), 0) << name;
+          target(name, end[1]);
+        }
+      } else if (w == "@CALL_ZORBIT") {
+        const std::string conf = Entry("system.pkd", "STAGEDATA\\" + next + ".conf");
+        ASSERT_FALSE(conf.empty()) << name << ": " << next;
+        for (const char* key : {"NEXTSCP", "GAMEOVERSCP"}) {
+          const std::string script = StageValue(conf, key);
+          EXPECT_GT(system_.GetSize("SCP\\" + script), 0) << next << ": " << key << " " << script;
+        }
+      }
+    }
+  }
+  // Every choice, flow, flag, character, animation, effect, sound and movie command, but for the
+  // three that tell a story nothing: "@exit" only logs a marker, "@shadow" only logs itself as
+  // unknown, and "]" closes a clickable scope that no command opens.
+  for (const char* command :
+       {"@select", "@battle_select", "@CALL_ZORBIT", "@OMOIDE_FLAG_SET", "@rollback_off", "@rollback_on",
+        "@ending_start", "@jump", "@chr_load", "@chr_change", "@chr_slide_in", "@chr_slide_out", "@chr_move",
+        "@chr_turn", "@chr_fade_in", "@chr_fade_out", "@chr_setpos", "@chr_show", "@chr_hide", "@chr_swap_screen",
+        "@chr_shadow", "@anime_init", "@anime_set", "@anime_start", "@anime_pause", "@anime_play", "@anime_stop",
+        "@anime_load", "@effect_quake", "@effect_white_out", "@effect_white_in", "@effect_black_out",
+        "@effect_black_in", "@effect_wipe3_out", "@effect_wipe3_in", "@effect_page_out", "@effect_page_in",
+        "@se_load", "@se_play", "@se_loop", "@se_stop", "@se_volume", "@se_fade_out", "@bgm_play", "@bgm_stop",
+        "@movie_load", "@movie_play", "@movie_stop"}) {
+    EXPECT_TRUE(used.count(command)) << command;
+  }
+  // The three rounds of the stage chain, each handing back to the story after a clear and a game over.
+  for (const char* stage : {"demo_round1", "demo_round2", "demo_round3"}) {
+    const std::string conf = Entry("system.pkd", "STAGEDATA\\" + std::string(stage) + ".conf");
+    for (const char* key : {"NEXTSCP", "GAMEOVERSCP"})
+      EXPECT_GT(system_.GetSize("SCP\\" + StageValue(conf, key)), 0) << stage << ": " << key;
   }
 }
 

@@ -141,7 +141,7 @@ class DemoRun : public testing::Test {
   fs::path shots() const { return dir_.path() / "shots"; }
   fs::path mix() const { return dir_.path() / "mix.wav"; }
 
-  int Run(const std::string& input, const std::string& frames, int maxFrames) {
+  int Run(const std::string& input, const std::string& frames, int maxFrames, int stepMs = 16) {
     fs::remove_all(shots());
     fs::create_directories(shots());
     WriteFileBytes(dir_.path() / "input.txt", input);
@@ -149,8 +149,8 @@ class DemoRun : public testing::Test {
     const fs::path runtime = dir_.path() / "runtime";
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all);
-    const std::string line = "cd '" + game().string() + "' && env XDG_RUNTIME_DIR='" + runtime.string() + "' VELUNE_HEADLESS=1 VELUNE_STEP_MS=16 VELUNE_MAX_FRAMES=" +
-                             std::to_string(maxFrames) + " VELUNE_INPUT='" + (dir_.path() / "input.txt").string() +
+    const std::string line = "cd '" + game().string() + "' && env XDG_RUNTIME_DIR='" + runtime.string() + "' VELUNE_HEADLESS=1 VELUNE_STEP_MS=" +
+                             std::to_string(stepMs) + " VELUNE_MAX_FRAMES=" + std::to_string(maxFrames) + " VELUNE_INPUT='" + (dir_.path() / "input.txt").string() +
                              "' VELUNE_CAPTURE='" + shots().string() + "' VELUNE_CAPTURE_FRAMES=" + frames +
                              " VELUNE_AUDIO_CAPTURE='" + mix().string() + "' '" + Bin("velune") + "' 2> '" +
                              (dir_.path() / "err.txt").string() + "'";
@@ -299,6 +299,47 @@ TEST_F(DemoRun, CtrlHeldPassesUnreadPages) {
   ASSERT_EQ(Run(StartTheStory() + "200 key LCONTROL down\n600 key LCONTROL up\n", "640", 650), 0) << err_;
   EXPECT_GT(Differing(Frame(640), sky, 0, 0, 800, 380), 100000);
   EXPECT_GT(Differing(Frame(640), harbour, 0, 0, 800, 380), 100000);
+}
+
+// From the title with Ctrl held and a click every 8 frames at (400, 246), inside the first box of a
+// two-entry choice (172 + 60 to 172 + 88) and of the timed choice (220 to 252): the lamp room's choice
+// is taken by a click on its first box (its memories flag 1 is written to data.dat, flag 2 of the
+// other entry is not), the night's timed choice by its first entry, and "@CALL_ZORBIT" starts round 1:
+// the field shows the stage's cover dimmed by 0x8f8f8f, in place. No enemy or boss ends the round in
+// this build, so its 180 s run out; after the game over a click hands back to the story, whose
+// follow-up script shows the fog again. 50 ms frames keep the run short.
+TEST_F(DemoRun, ChoiceByClickActionGameAndTheStoryAfterTheGameOver) {
+  const Picture cover = Entry(system_, "STAGEDATA\\BG\\st1_cover.png");
+  const Picture fog = Entry(bg_, "BG\\fog_sea.png");
+  ASSERT_EQ(cover.width, 800);
+  constexpr int kStepMs = 50, kLast = 4600, kEvery = 25;
+  std::string input = StartTheStory() + "41 mouse 400 246\n60 key LCONTROL down\n";
+  for (int f = 70; f < kLast; f += 8)
+    input += std::to_string(f) + " button left down\n" + std::to_string(f + 1) + " button left up\n";
+  std::string frames = "50";
+  for (int f = 50 + kEvery; f <= kLast; f += kEvery) frames += "," + std::to_string(f);
+  ASSERT_EQ(Run(input, frames, kLast, kStepMs), 0) << err_;
+
+  const std::string unlock = ReadFileBytes(game() / "data.dat");
+  ASSERT_EQ(unlock.size(), 120u);
+  EXPECT_EQ(unlock[60], 1);  // memories flag 1: the first entry
+  EXPECT_EQ(unlock[61], 0);
+
+  const auto field = [&cover](const Picture& p) {
+    for (int y = 300; y < 580; y += 28)
+      for (int x = 100; x < 720; x += 62)
+        if (Distance(p.Rgb(x, y), Tinted(cover.Rgb(x, y), 0x8F8F8F)) > 2) return false;
+    return true;
+  };
+  int action = 0;
+  for (int f = 50; f <= kLast && action == 0; f += kEvery)
+    if (field(Frame(f))) action = f;
+  ASSERT_GT(action, 0);
+  int story = 0;
+  for (int f = action; f <= kLast && story == 0; f += kEvery)
+    if (Differing(Frame(f), fog, 0, 0, 240, 380) == 0) story = f;
+  ASSERT_GT(story, 0);
+  EXPECT_GT(story - action, 180000 / kStepMs);
 }
 
 // The first run reads seven pages, asks to go back to the title (NO stays, YES returns with
