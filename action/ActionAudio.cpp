@@ -51,6 +51,8 @@ void CChannelAudio::PlayMusic(const std::string& name) {
 
 void CChannelAudio::FadeOutMusic() { g_GameBgm.FadeOut(0); }
 
+void CChannelAudio::StopMusic() { g_GameBgm.Stop(); }
+
 void CChannelAudio::LoadStageVoices(int stage) {
   char name[64];
   for (int voice = 0; voice < kGameVoiceChannels; ++voice) {

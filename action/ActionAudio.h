@@ -19,6 +19,7 @@ class CActionAudio {
   // The stage music "SOUND\bgm\" + name, looping.
   virtual void PlayMusic(const std::string& name) = 0;
   virtual void FadeOutMusic() = 0;
+  virtual void StopMusic() = 0;
   virtual void LoadStageVoices(int stage) = 0;
 };
 
@@ -34,6 +35,7 @@ class CChannelAudio final : public CActionAudio {
   void StopVoice(int voice) override;
   void PlayMusic(const std::string& name) override;
   void FadeOutMusic() override;
+  void StopMusic() override;
   void LoadStageVoices(int stage) override;
   // The loose sound files, once at start-up.
   void LoadSounds();

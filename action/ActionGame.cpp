@@ -1,8 +1,12 @@
 #include "action/ActionGame.h"
 
+#include "action/actors/Fuses.h"
 #include "action/field/ClaimSolver.h"
 #include "action/field/CoverPicture.h"
 #include "action/field/Shards.h"
+#include "action/round/BlockParticles.h"
+#include "action/round/Sparks.h"
+#include "action/round/Stars.h"
 #include "action/stage/StageReader.h"
 #include "framework/Log.h"
 #include "framework/PackFile.h"
@@ -37,7 +41,10 @@ CActionGame::CActionGame(CActionAudio* audio)
       solver_(std::make_unique<CClaimSolver>()),
       moves_(eraser_, *solver_, runner_, audio_),
       rounds_(assets_, audio_),
-      boss_(assets_, audio_, [this] { moves_.StartDeath(state_); }) {
+      boss_(assets_, audio_, [this] { moves_.StartDeath(state_); }),
+      enemies_(assets_, audio_, moves_),
+      items_(assets_, audio_),
+      hud_(assets_, audio_) {
   state_.boss.maxHp = kBossMaxHp;
   const float x[4] = {-0.5f, 799.5f, -0.5f, 799.5f};
   const float y[4] = {-0.5f, -0.5f, 599.5f, 599.5f};
@@ -279,10 +286,10 @@ void CActionGame::ApplyProgress(const GameProgressRecord& record) {
   state_.timeLeft = kLoadedTimeLimitMs;
 }
 
-void CActionGame::DrawHud() {}
-void CActionGame::UpdateItems() {}
-void CActionGame::UpdateStars() {}
-void CActionGame::UpdateEnemy(int) {}
-void CActionGame::UpdateSparks() {}
-void CActionGame::UpdateFuse(int) {}
-void CActionGame::UpdateBlockParticles() {}
+void CActionGame::DrawHud() { hud_.Draw(state_, Device()); }
+void CActionGame::UpdateItems() { items_.Update(state_, Device()); }
+void CActionGame::UpdateStars() { ::UpdateStars(state_, Device(), assets_.star); }
+void CActionGame::UpdateEnemy(int index) { enemies_.Update(state_, index, Device()); }
+void CActionGame::UpdateSparks() { ::UpdateSparks(state_, Device(), assets_.explosions); }
+void CActionGame::UpdateFuse(int index) { ::UpdateFuse(state_, index, moves_, Device(), assets_.system[kFuseTile]); }
+void CActionGame::UpdateBlockParticles() { ::UpdateBlockParticles(state_, assets_, audio_, Device()); }

@@ -10,10 +10,13 @@
 #include "action/ActionAudio.h"
 #include "action/ActionState.h"
 #include "action/actors/Boss.h"
+#include "action/actors/Enemies.h"
 #include "action/field/ClaimRunner.h"
 #include "action/field/LineEraser.h"
 #include "action/field/PlayerMoves.h"
 #include "action/field/Reveal.h"
+#include "action/round/Hud.h"
+#include "action/round/Items.h"
 #include "action/round/RoundStates.h"
 #include "framework/app/GameParts.h"
 
@@ -70,8 +73,7 @@ class CActionGame final : public CActionGameBase {
   void StartRevealSparks();
   void UpdateReveal();
 
-  // The steps of the enemies, the boss, its shots, the items, the particles, the stars and the
-  // heads-up display: in their places in the frame, filled in with those actors.
+  // The steps of the actors in their places in the frame.
   void UpdateItems();
   void UpdateStars();
   void UpdateBoss();
@@ -93,6 +95,9 @@ class CActionGame final : public CActionGameBase {
   CReveal reveal_;
   CRoundStates rounds_;
   CBoss boss_;
+  CEnemies enemies_;
+  CItems items_;
+  CHud hud_;
   RoundHooks hooks_;
   std::function<void(const std::string&, const std::string&)> handBack_;
 

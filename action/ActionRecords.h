@@ -140,6 +140,16 @@ struct BlockParticle {
   float trailY[kTrailLength] = {};
 };
 
+// A star rising from a collected item; free while its life is below 1.
+struct StarRecord {
+  int32_t life = 0;
+  int32_t phase = 0;
+  float scale = 0;
+  float riseSpeed = 0;
+  float x = 0, y = 0;
+  int32_t colour = 0;
+};
+
 struct SparkRecord {
   uint8_t active = 0;
   float x = 0, y = 0;

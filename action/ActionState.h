@@ -26,6 +26,7 @@ constexpr int kRunnerRing = 128;      // record 0 is the claim runner; the revea
 constexpr int kShardRing = 100;       // wraps to 0, overwriting the oldest
 constexpr int kBlockParticleRing = 1485;  // wraps to 0, overwriting the oldest
 constexpr int kSparkRing = 1452;          // wraps to 0, overwriting the oldest
+constexpr int kStarCount = 256;           // a spawn with none free makes no star
 constexpr int kScratchCount = 12;
 constexpr int kBossShotCapacity = 256;  // a launch with no free record places fewer shots
 
@@ -135,6 +136,9 @@ struct ActionState {
   int32_t particleNext = 0;
   SparkRecord sparks[kSparkRing] = {};
   int32_t sparkNext = 0;
+  StarRecord stars[kStarCount] = {};
+  int32_t particlesInFlight = 0;
+  float timePulse = 0;
 
   // Reveal.
   CellPoint revealOrigin;
@@ -148,50 +152,21 @@ inline void ClearFuses(ActionState& state) {
   for (FuseRecord& fuse : state.fuses) fuse.active = 0;
 }
 
-// Two fuses at a line cell, running off in the two directions the line leaves it (None where it
-// does not). Pairs take slots 2k and 2k + 1, overwriting the oldest.
-inline void LaunchFusePair(ActionState& state, int x, int y) {
-  const auto line = [&](int cx, int cy) { return state.field.Get(cx, cy) == kCellLine; };
-  const bool up = line(x, y - 1), down = line(x, y + 1), left = line(x - 1, y), right = line(x + 1, y);
-  Direction first = Direction::None, second = Direction::None;
-  const auto either = [](bool a, Direction da, bool b, Direction db, bool c, Direction dc) {
-    return a ? da : b ? db : c ? dc : Direction::None;
-  };
-  if (up) {
-    first = Direction::Up;
-    second = either(down, Direction::Down, left, Direction::Left, right, Direction::Right);
-  }
-  if (down) {
-    first = Direction::Down;
-    second = either(up, Direction::Up, left, Direction::Left, right, Direction::Right);
-  }
-  if (left) {
-    first = Direction::Left;
-    second = either(right, Direction::Right, up, Direction::Up, down, Direction::Down);
-  }
-  if (right) {
-    first = Direction::Right;
-    second = either(left, Direction::Left, up, Direction::Up, down, Direction::Down);
-  }
-  const Direction directions[2] = {first, second};
-  for (int k = 0; k < 2; ++k) {
-    FuseRecord& fuse = state.fuses[state.fuseNext + k];
-    fuse.active = 1;
-    fuse.speed = 3;
-    fuse.phase = 1;
-    fuse.x = x;
-    fuse.y = y;
-    fuse.direction = directions[k];
-  }
-  state.fuseNext += 2;
-  if (state.fuseNext > kFuseRing - 2) state.fuseNext = 0;
-}
-
 // Appends a vertex to the line; a full list keeps what it has.
 inline bool AppendVertex(ActionState& state, CellPoint point) {
   if (state.vertexCount >= kVertexCapacity) return false;
   state.vertices[state.vertexCount++] = point;
   return true;
+}
+
+// The record a new block particle goes into: the first free one from the next index on, so that
+// particles in flight are kept; with every record flying, the one at the next index.
+inline BlockParticle& NextParticle(ActionState& state) {
+  int index = state.particleNext;
+  for (int tried = 0; tried < kBlockParticleRing && state.particles[index].active; ++tried)
+    index = index + 1 >= kBlockParticleRing ? 0 : index + 1;
+  state.particleNext = index + 1 >= kBlockParticleRing ? 0 : index + 1;
+  return state.particles[index];
 }
 
 // An explosion of w x h pixels centred on (x, y).

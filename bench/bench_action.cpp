@@ -32,6 +32,7 @@ class SilentAudio final : public CActionAudio {
   void StopVoice(int) override {}
   void PlayMusic(const std::string&) override {}
   void FadeOutMusic() override {}
+  void StopMusic() override {}
   void LoadStageVoices(int) override {}
 };
 

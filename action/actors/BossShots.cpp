@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "action/actors/Fuses.h"
+
 namespace {
 
 constexpr int kShotTile = 5;

@@ -197,8 +197,7 @@ int CClaimSolver::FinishClaim(ActionState& state, CActionAudio& audio) {
     for (int bx = 0; bx < kBlockColumns; ++bx) {
       int32_t& entry = state.field.Block(bx, by);
       if (entry != kBlockClaiming) continue;
-      BlockParticle& particle = state.particles[state.particleNext];
-      state.particleNext = state.particleNext + 1 >= kBlockParticleRing ? 0 : state.particleNext + 1;
+      BlockParticle& particle = NextParticle(state);
       particle.active = 1;
       particle.x = static_cast<float>(16 * bx + 38);
       particle.y = static_cast<float>(16 * by + 70);

@@ -300,7 +300,8 @@ void CRoundStates::Bonus(ActionState& state, platform::Device* device) {
   state.roundState = RoundState::Play;
   for (int k = 0; k < 3; ++k) {
     for (int j = 0; j < kBonusParticlesPerPoint; ++j) {
-      BlockParticle& particle = state.particles[kBonusParticlesPerPoint * k + j];
+      // Into free records: writing over the ring's first ones would lose particles still flying.
+      BlockParticle& particle = NextParticle(state);
       particle.active = 1;
       particle.x = px[k];
       particle.y = py[k];

@@ -229,12 +229,17 @@ bool CStageReader::ParseEnemy(const std::string& token, CTokenReader& reader, En
       enemy.dx = StepOfOne();
       enemy.dy = 0;
       break;
-    case 7:
+    case 7: {
       enemy.dx = StepOfOne();
-      enemy.dy = static_cast<int32_t>(radius);
+      // The orbiter starts at the radius below its centre, which must be a cell of the grid.
+      const int64_t lowest = -enemy.y0, highest = kFieldHeight - 1 - enemy.y0;
+      const int64_t kept = radius < lowest ? lowest : radius > highest ? highest : radius;
+      if (kept != radius) Refuse(reader, "enemy [" + token + "]: orbit radius clamped to " + std::to_string(kept));
+      enemy.dy = static_cast<int32_t>(kept);
       enemy.y = enemy.y0 + enemy.dy;
       enemy.angle = Random() % 36 * 10;
       break;
+    }
     default:
       break;
   }

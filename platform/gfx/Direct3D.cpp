@@ -53,6 +53,7 @@ void SetGfxTestHooks(const GfxTestHooks& hooks) {
   std::lock_guard lock(g_mutex);
   g_hooks = hooks;
   SetRectangleFastPath(hooks.rectangleFastPath);
+  SetTriangleFastPath(hooks.triangleFastPath);
   SetPipelineCache(hooks.pipelineCache);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/gfx/AffineTriangles.h"
 #include "platform/gfx/Sampler.h"
 #include "platform/gfx/Spans.h"
 #include "platform/gfx/TriangleSetup.h"
@@ -16,10 +17,14 @@ namespace {
 std::atomic<bool> g_rectangleFastPath{true};
 
 void DrawSetUp(const PixelPipeline& p, const Setup& s) {
+  const AffineTriangle affine = PlanAffineTriangle(p, s);
   for (int py = s.rowMin; py <= s.rowMax; ++py) {
     int first, last;
     RowSpan(s, py, first, last);
-    ShadeSpan(p, s, py, first, last);
+    if (!affine.row)
+      ShadeSpan(p, s, py, first, last);
+    else if (first <= last)
+      affine.row(affine, s, py, first, last);
   }
 }
 

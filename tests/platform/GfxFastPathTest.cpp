@@ -520,6 +520,102 @@ TEST_P(GfxFastPathTest, EqualsGenericPath) {
 INSTANTIATE_TEST_SUITE_P(States, GfxFastPathTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
 
+// Unlit textured triangles of any shape and mapping (shards, rotated sprites) on their fast spans
+// against the generic span, over the same states: one colour a triangle mostly, depth sloping
+// across it, texture coordinates rotated and scaled, far outside the texture and some huge.
+class GfxTriangleFastPathTest : public GfxFastPathTest {
+ protected:
+  void DrawTriangles(const StateCase& c, std::mt19937& random, int count) {
+    std::uniform_real_distribution<float> unit(0, 1);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    for (int i = 0; i < count; ++i) {
+      const float cx = static_cast<float>(pick(860) - 30), cy = static_cast<float>(pick(660) - 30);
+      const float size = static_cast<float>(pick(6) == 0 ? 300 : 50);
+      const float angle = unit(random) * 6.2831853f, scale = 0.25f + 3 * unit(random);
+      const float du = std::cos(angle) * scale / 64, dv = std::sin(angle) * scale / 64;
+      const float offsets[] = {0, 0, 0.5f, -3, 1000.25f, 3e9f, -3e9f};
+      const float u0 = offsets[pick(7)] + unit(random), v0 = offsets[pick(5)] + unit(random);
+      const uint32_t flat = pick(3) == 0 ? static_cast<uint32_t>(random()) : c.diffuse;
+      const bool perspective = pick(10) == 0, shaded = pick(10) == 0, atClearDepth = pick(4) == 0;
+      ScreenVertex v[3];
+      for (ScreenVertex& vertex : v) {
+        const float x = cx + (unit(random) - 0.5f) * size, y = cy + (unit(random) - 0.5f) * size;
+        const float z = atClearDepth ? 0.6f : pick(8) == 0 ? 1.4f * unit(random) - 0.2f : unit(random);
+        vertex = {x, y, z, perspective ? 0.5f + unit(random) : 1.0f, shaded ? static_cast<uint32_t>(random()) : flat,
+                  0, u0 + du * (x - cx) - dv * (y - cy), v0 + dv * (x - cx) + du * (y - cy)};
+      }
+      ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, v, sizeof(ScreenVertex)), kOk);
+    }
+  }
+};
+
+TEST_P(GfxTriangleFastPathTest, EqualsGenericPath) {
+  const StateCase& c = GetParam();
+  const size_t texelCount = static_cast<size_t>(c.textureWidth) * c.textureHeight;
+  Texture* texture = MakeAnyTexture(c);
+  Surface* depth = nullptr;
+  ASSERT_EQ(device->GetDepthStencilSurface(&depth), kOk);
+  Texture* targetTexture = nullptr;
+  Surface* target = nullptr;
+  if (c.textureTarget) {
+    ASSERT_EQ(device->CreateTexture(800, 600, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, &targetTexture),
+              kOk);
+    ASSERT_EQ(targetTexture->GetSurfaceLevel(0, &target), kOk);
+    ASSERT_EQ(device->SetRenderTarget(0, target), kOk);
+  } else {
+    ASSERT_EQ(device->GetRenderTarget(0, &target), kOk);
+  }
+  const uint32_t clearColor = c.textureTarget ? 0x80203040u : 0xFF203040u;
+  std::vector<uint32_t> colors[2], depths[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    GfxTestHooks hooks;
+    hooks.triangleFastPath = pass != 0;
+    SetGfxTestHooks(hooks);
+    UseStates(c);
+    WriteTexels(texture, c.textureFormat, c.textureWidth, RandomTexels(texelCount, 2024, c.mostlyOpaque, c.mostlyClear));
+    device->SetTexture(0, texture);
+    device->Clear(0, nullptr, kClearTarget | kClearZBuffer, clearColor, 0.6f, 0);
+    device->BeginScene();
+    std::mt19937 random(4242);
+    DrawTriangles(c, random, 150);
+    device->EndScene();
+    colors[pass] = ReadSurfacePixels(target);
+    depths[pass] = ReadSurfacePixels(depth);
+  }
+  SetGfxTestHooks({});
+  size_t drawn = 0, differing = 0;
+  for (size_t i = 0; i < colors[0].size(); ++i) {
+    drawn += colors[0][i] != clearColor || depths[0][i] != depths[0][0];
+    differing += colors[1][i] != colors[0][i];
+  }
+  if (c.zFunc != Cmp::Never) {
+    EXPECT_GT(drawn, colors[0].size() / 20);  // the scene is not empty
+  }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_EQ(depths[1], depths[0]);
+  device->SetTexture(0, nullptr);
+  if (c.textureTarget) {
+    Surface* backBuffer = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, 0, 0, &backBuffer), kOk);
+    device->SetRenderTarget(0, backBuffer);
+    backBuffer->Release();
+    targetTexture->Release();
+  }
+  target->Release();
+  depth->Release();
+  texture->Release();
+}
+
+// Untextured triangles take the generic span.
+std::vector<StateCase> TexturedCases() {
+  std::vector<StateCase> cases = Cases();
+  std::erase_if(cases, [](const StateCase& c) { return c.textureWidth == 0; });
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, GfxTriangleFastPathTest, ::testing::ValuesIn(TexturedCases()),
+                         [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
+
 // A state changed between draws reaches the draws after it while the device keeps its pipeline
 // from one draw to the next: the same pixels as a device reading every state at every draw, and
 // others than without the change.

@@ -50,12 +50,14 @@ class GameRig : public testing::Test {
 
   // fault: VELUNE_FAULT for the device, or empty.
   void Open(const std::string& fault = "") {
-    WriteFileBytes(dir_.path() / "system.pkd",
-                   BuildPackage({{"STAGEDATA\\test.conf", kStage},
-                                 {"STAGEDATA\\BG\\cover.png", SolidPng(800, 600, 255, 255, 255)},
-                                 {"STAGEDATA\\BG\\pic.png", SolidPng(800, 600, 0, 255, 0)},
-                                 {"SCP\\next.scp", "; next\r\n"},
-                                 {"SCP\\over.scp", "; over\r\n"}}));
+    std::vector<std::pair<std::string, std::string>> entries = {
+        {"STAGEDATA\\test.conf", kStage},
+        {"STAGEDATA\\BG\\cover.png", SolidPng(800, 600, 255, 255, 255)},
+        {"STAGEDATA\\BG\\pic.png", SolidPng(800, 600, 0, 255, 0)},
+        {"SCP\\next.scp", "; next\r\n"},
+        {"SCP\\over.scp", "; over\r\n"}};
+    entries.insert(entries.end(), extraEntries_.begin(), extraEntries_.end());
+    WriteFileBytes(dir_.path() / "system.pkd", BuildPackage(entries));
     ASSERT_TRUE(g_SystemPack.Open(dir_ / "system.pkd"));
     setenv("VELUNE_HEADLESS", "1", 1);
     unsetenv("VELUNE_INPUT");
@@ -113,8 +115,8 @@ class GameRig : public testing::Test {
     game_->Step(frameMs);
     device->EndScene();
   }
-  void Frames(int count, std::initializer_list<int> held) {
-    for (int i = 0; i < count; ++i) Frame(held);
+  void Frames(int count, std::initializer_list<int> held, int frameMs = 16) {
+    for (int i = 0; i < count; ++i) Frame(held, frameMs);
   }
   // One frame of the application: input poll, device checks and reset, scene, the game's tick.
   void AppFrame() { ASSERT_EQ(g_App.Tick(), 0); }
@@ -129,6 +131,8 @@ class GameRig : public testing::Test {
 
   ActionState& State() { return game_->State(); }
 
+  // Further pictures of the package, set before Open.
+  std::vector<std::pair<std::string, std::string>> extraEntries_;
   TempDir dir_;
   std::string saved_;
   platform::Window* window_ = nullptr;

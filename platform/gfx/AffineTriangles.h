@@ -1,0 +1,28 @@
+#pragma once
+// The spans of a textured triangle without perspective, specular or fog whose colour is one
+// constant: the action game's shards, rotated sprites and other unlit textured triangles. Each
+// pixel's depth and texture coordinates come from the planes by the generic span's own operations,
+// so the pixels are its pixels; what it decides per pixel (filter, stage, blend) is decided once.
+#include <cstdint>
+
+#include "platform/gfx/CombineBlend.h"
+#include "platform/gfx/Rasterizer.h"
+#include "platform/gfx/Sampler.h"
+#include "platform/gfx/TriangleSetup.h"
+
+namespace platform::raster {
+
+struct AffineTriangle;
+using AffineTriangleRow = void (*)(const AffineTriangle& t, const Setup& s, int py, int first, int last);
+
+struct AffineTriangle {
+  AffineTriangleRow row = nullptr;  // null: the triangle takes the generic span
+  const PixelPipeline* pipeline = nullptr;
+  Sampler sampler;
+  Rgba diffuse{0, 0, 0, 0}, factor{0, 0, 0, 0};
+};
+
+// Under SetTriangleFastPath.
+AffineTriangle PlanAffineTriangle(const PixelPipeline& p, const Setup& s);
+
+}  // namespace platform::raster
