@@ -77,13 +77,7 @@ class LiveSceneTest : public PlayTest {
   }
 
   // The back buffer as the last frame left it.
-  uint32_t Pixel(int x, int y) {
-    platform::Surface* back = nullptr;
-    EXPECT_EQ(g_App.device->GetBackBuffer(0, 0, 0, &back), platform::kOk);
-    const std::vector<uint32_t> pixels = platform::ReadSurfacePixels(back);
-    platform::SafeRelease(back);
-    return pixels[static_cast<size_t>(800 * y + x)] & 0xFFFFFF;
-  }
+  static uint32_t Pixel(int x, int y) { return BackBufferPixels()[static_cast<size_t>(800 * y + x)] & 0xFFFFFF; }
 
   CActionGamePlaceholder& Game() { return static_cast<CActionGamePlaceholder&>(g_App.ActionGame()); }
 
