@@ -7,24 +7,13 @@
 #include "adv/Adv.h"
 #include "framework/app/SystemSettings.h"
 #include "support/EngineFixture.h"
-#include "support/PngWriter.h"
+#include "support/TestPictures.h"
 
 namespace {
 
-// Picture n of the system set: red 40n, green the row, blue the column, opaque; so a texel names
-// its texture and its place.
-std::string SystemPicture(int n) {
-  std::vector<uint8_t> rgba;
-  for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) {
-      rgba.push_back(static_cast<uint8_t>(40 * n));
-      rgba.push_back(static_cast<uint8_t>(y));
-      rgba.push_back(static_cast<uint8_t>(x));
-      rgba.push_back(255);
-    }
-  return velune_test::MakePng(256, 256, PNG_COLOR_TYPE_RGBA, 8, rgba);
-}
+using velune_test::GradientPng;
 
+// Texel (x, y) of picture n of the system set.
 uint32_t Texel(int n, int x, int y) {
   return static_cast<uint32_t>(40 * n) << 16 | static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(x);
 }
@@ -53,10 +42,10 @@ class AdvTest : public EngineFixture {
     base_ = ScriptInput(script);
     if (!fault.empty()) setenv("VELUNE_FAULT", (fault + "@" + std::to_string(base_ + faultFrame_)).c_str(), 1);
     ASSERT_NO_FATAL_FAILURE(OpenPackage(g_SystemPack, "system.pkd",
-                                        {{"SYSTEM\\systex1.png", SystemPicture(1)},
-                                         {"SYSTEM\\systex2.png", SystemPicture(2)},
-                                         {"SYSTEM\\systex3.png", SystemPicture(3)},
-                                         {"SYSTEM\\dialog_base1.png", SystemPicture(4)},
+                                        {{"SYSTEM\\systex1.png", GradientPng(1)},
+                                         {"SYSTEM\\systex2.png", GradientPng(2)},
+                                         {"SYSTEM\\systex3.png", GradientPng(3)},
+                                         {"SYSTEM\\dialog_base1.png", GradientPng(4)},
                                          {"CONFIG\\CGMODE.TXT", "ev01,ev02\r\nev03\r\n"}}));
     ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
     ASSERT_NO_FATAL_FAILURE(OpenWindow("adv-test"));

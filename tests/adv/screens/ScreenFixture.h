@@ -13,33 +13,12 @@
 #include "adv/Adv.h"
 #include "framework/app/SystemSettings.h"
 #include "support/EngineFixture.h"
-#include "support/PngWriter.h"
+#include "support/TestPictures.h"
 
 namespace screen_test {
 
-inline std::string SolidPng(int width, int height, uint32_t rgb) {
-  std::vector<uint8_t> rgba;
-  for (int i = 0; i < width * height; ++i) {
-    rgba.push_back(static_cast<uint8_t>(rgb >> 16));
-    rgba.push_back(static_cast<uint8_t>(rgb >> 8));
-    rgba.push_back(static_cast<uint8_t>(rgb));
-    rgba.push_back(255);
-  }
-  return velune_test::MakePng(width, height, PNG_COLOR_TYPE_RGBA, 8, rgba);
-}
-
-// Picture n: red 40n, green the row, blue the column, so that a texel names its place.
-inline std::string GradientPng(int n) {
-  std::vector<uint8_t> rgba;
-  for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) {
-      rgba.push_back(static_cast<uint8_t>(40 * n));
-      rgba.push_back(static_cast<uint8_t>(y));
-      rgba.push_back(static_cast<uint8_t>(x));
-      rgba.push_back(255);
-    }
-  return velune_test::MakePng(256, 256, PNG_COLOR_TYPE_RGBA, 8, rgba);
-}
+using velune_test::GradientPng;
+using velune_test::SolidPng;
 
 class ScreenTest : public EngineFixture {
  protected:
