@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <memory>
 #include <string>
 
 #include "adv/AdvState.h"
@@ -13,60 +12,15 @@
 #include "adv/scene/SceneRecord.h"
 #include "adv/scene/UnlockData.h"
 #include "adv/script/CommandFamilies.h"
-#include "adv/script/EffectOwner.h"
-#include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
 #include "framework/Log.h"
-#include "framework/MoviePlayer.h"
-#include "framework/TextBox.h"
 #include "framework/TokenReader.h"
 #include "tests/support/QuietChoiceHost.h"
+#include "tests/support/QuietScriptHost.h"
 
 namespace {
 
 constexpr int kScriptLines = 20000;
-
-class QuietHost : public CScriptHost {
- public:
-  void MarkReadText(const std::string&, int) override {}
-  void ReturnToTitle() override {}
-  void CGMODE_Enter() override {}
-  void OMOIDEMODE_Init() override {}
-  int FindCG(const std::string&) override { return -1; }
-  bool IsCGSeen(int) override { return false; }
-  void SetCGSeen(int) override {}
-  void StartActionGame(const std::string&) override {}
-  void SetFrameMode(FrameMode) override {}
-  void SetTitleState(int32_t) override {}
-  CTEXTBOX& TextBox() override { return textBox_; }
-  SpeakerTable& Speakers() override { return speakers_; }
-  void UpdateSceneRecord() override {}
-  void StoreSpeakers() override {}
-  void SetSaveComment(const std::string&) override {}
-  void Backlog_Snapshot() override {}
-  void Backlog_Push(int, const std::string&) override {}
-
- private:
-  CTEXTBOX textBox_;
-  SpeakerTable speakers_{};
-};
-
-class QuietEffectOwner : public CEffectOwner {
- public:
-  int SwitchFrontChannel() override { return front_ = 1 - front_; }
-  void SetTileAlpha(int) override {}
-  uint32_t& ReadStart() override { return readStart_; }
-  uint32_t& ReadEnd() override { return readEnd_; }
-  platform::Device* MovieDevice() override { return nullptr; }
-  std::unique_ptr<CMoviePlayer>& MoviePlayer() override { return player_; }
-  void SetMovieScale(float, float) override {}
-
- private:
-  int front_ = 0;
-  uint32_t readStart_ = 0;
-  uint32_t readEnd_ = 0;
-  std::unique_ptr<CMoviePlayer> player_;
-};
 
 // Blocks of ten lines: assignments, increments, a condition that holds with an else-part and
 // one that fails.
@@ -108,7 +62,7 @@ void BM_Interpret(benchmark::State& state) {
   reader.Tokenize(MakeScript());
   std::array<int32_t, kLocalVariableCount> locals{};
   std::array<int32_t, kAffectionVariableCount> affection{};
-  QuietHost host;
+  QuietScriptHost host;
   CScriptInterpreter interpreter(adv, reader, ScriptVariables{locals, affection}, host);
   QuietEffectOwner owner;
   SceneRecord record;

@@ -12,24 +12,12 @@
 #include <filesystem>
 
 #include "platform/sys/FileCopy.h"
+#include "platform/sys/HostError.h"
 #include "platform/sys/Path.h"
 #include "platform/sys/WriteFault.h"
 
 namespace platform {
 namespace {
-
-int ErrnoToWin32(int error) {
-  switch (error) {
-    case ENOENT:
-      return kErrorFileNotFound;
-    case ENOTDIR:
-      return kErrorPathNotFound;
-    case EEXIST:
-      return kErrorFileExists;
-    default:
-      return kErrorAccessDenied;
-  }
-}
 
 // A missing file in a missing folder is "path not found", as Win32 tells them apart.
 int MissingError(const std::string& hostPath) {
@@ -47,6 +35,19 @@ int LastError(const std::string& hostPath) {
 }
 
 }  // namespace
+
+int ErrnoToWin32(int error) {
+  switch (error) {
+    case ENOENT:
+      return kErrorFileNotFound;
+    case ENOTDIR:
+      return kErrorPathNotFound;
+    case EEXIST:
+      return kErrorFileExists;
+    default:
+      return kErrorAccessDenied;
+  }
+}
 
 FilePtr OpenFile(const std::string& windowsPath, const char* mode) {
   std::string hostMode;

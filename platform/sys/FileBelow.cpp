@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sys/FileCopy.h"
+#include "platform/sys/HostError.h"
 #include "platform/sys/Path.h"
 
 namespace platform {
@@ -38,30 +39,6 @@ class Descriptor {
   int fd_;
 };
 
-// The error of a failed call on the last component; a link there is refused.
-int LeafError(int error) {
-  switch (error) {
-    case ENOENT:
-      return kErrorFileNotFound;
-    case ENOTDIR:
-      return kErrorPathNotFound;
-    case EEXIST:
-      return kErrorFileExists;
-    default:
-      return kErrorAccessDenied;  // ELOOP (a link) among them
-  }
-}
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringAsciiCase(const char* a, const std::string& b) {
-  size_t i = 0;
-  for (; a[i] != '\0' && i < b.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return a[i] == '\0' && i == b.size();
-}
-
 // The entry of the folder matching name when the exact name is missing.
 std::string MatchIn(int folder, const std::string& name) {
   struct stat st;
@@ -73,15 +50,7 @@ std::string MatchIn(int folder, const std::string& name) {
     close(copy);
     return name;
   }
-  std::string found = name;
-  while (dirent* entry = readdir(dir)) {
-    if (EqualsIgnoringAsciiCase(entry->d_name, name)) {
-      found = entry->d_name;
-      break;
-    }
-  }
-  closedir(dir);
-  return found;
+  return MatchEntry(dir, name);
 }
 
 bool IsLink(int folder, const std::string& name) {
@@ -136,7 +105,7 @@ int OpenParent(const std::string& base, const std::string& relative, bool makeFo
 int CopyFileBelow(const std::string& from, const std::string& base, const std::string& relative, bool failIfExists) {
   const std::string source = ToHostPath(from);
   Descriptor in(open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.get() < 0) return errno == ENOENT ? kErrorFileNotFound : LeafError(errno);
+  if (in.get() < 0) return errno == ENOENT ? kErrorFileNotFound : ErrnoToWin32(errno);
   struct stat st;
   if (fstat(in.get(), &st) != 0 || S_ISDIR(st.st_mode)) return kErrorAccessDenied;
   Descriptor parent;
@@ -148,7 +117,7 @@ int CopyFileBelow(const std::string& from, const std::string& base, const std::s
     return failIfExists ? kErrorFileExists : kErrorSharingViolation;  // never truncate the source
   const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | (failIfExists ? O_EXCL : 0);
   Descriptor out(openat(parent.get(), leaf.c_str(), flags, st.st_mode & 0777));
-  if (out.get() < 0) return LeafError(errno);
+  if (out.get() < 0) return ErrnoToWin32(errno);
   int result = CopyContents(in.get(), out.get());
   if (close(out.release()) != 0 && result == kErrorSuccess) result = kErrorAccessDenied;
   return result;
@@ -159,7 +128,7 @@ int CreateFolderBelow(const std::string& base, const std::string& relative) {
   std::string leaf;
   if (int error = OpenParent(base, relative, false, parent, leaf); error != kErrorSuccess) return error;
   if (mkdirat(parent.get(), leaf.c_str(), 0755) == 0) return kErrorSuccess;
-  return errno == EEXIST ? kErrorAlreadyExists : LeafError(errno);
+  return errno == EEXIST ? kErrorAlreadyExists : ErrnoToWin32(errno);
 }
 
 int SetAttributesNormalBelow(const std::string& base, const std::string& relative) {
@@ -167,9 +136,9 @@ int SetAttributesNormalBelow(const std::string& base, const std::string& relativ
   std::string leaf;
   if (int error = OpenParent(base, relative, false, parent, leaf); error != kErrorSuccess) return error;
   struct stat st;
-  if (fstatat(parent.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return LeafError(errno);
+  if (fstatat(parent.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return ErrnoToWin32(errno);
   if (S_ISLNK(st.st_mode)) return kErrorAccessDenied;
-  if (fchmodat(parent.get(), leaf.c_str(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR, 0) != 0) return LeafError(errno);
+  if (fchmodat(parent.get(), leaf.c_str(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR, 0) != 0) return ErrnoToWin32(errno);
   return kErrorSuccess;
 }
 
@@ -178,9 +147,9 @@ int DeleteFileBelow(const std::string& base, const std::string& relative) {
   std::string leaf;
   if (int error = OpenParent(base, relative, false, parent, leaf); error != kErrorSuccess) return error;
   struct stat st;
-  if (fstatat(parent.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return LeafError(errno);
+  if (fstatat(parent.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return ErrnoToWin32(errno);
   if (S_ISDIR(st.st_mode)) return kErrorAccessDenied;
-  if (unlinkat(parent.get(), leaf.c_str(), 0) != 0) return LeafError(errno);
+  if (unlinkat(parent.get(), leaf.c_str(), 0) != 0) return ErrnoToWin32(errno);
   return kErrorSuccess;
 }
 
@@ -190,7 +159,7 @@ int RemoveFolderBelow(const std::string& base, const std::string& relative) {
   if (int error = OpenParent(base, relative, false, parent, leaf); error != kErrorSuccess) return error;
   const int how = IsLink(parent.get(), leaf) ? 0 : AT_REMOVEDIR;
   if (unlinkat(parent.get(), leaf.c_str(), how) == 0) return kErrorSuccess;
-  return errno == ENOTEMPTY || errno == EEXIST ? kErrorDirNotEmpty : LeafError(errno);
+  return errno == ENOTEMPTY || errno == EEXIST ? kErrorDirNotEmpty : ErrnoToWin32(errno);
 }
 
 FilePtr OpenFileBelow(const std::string& base, const std::string& relative, const char* mode, bool makeFolders,
@@ -203,7 +172,7 @@ FilePtr OpenFileBelow(const std::string& base, const std::string& relative, cons
   const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   Descriptor fd(openat(parent.get(), leaf.c_str(), flags, 0666));
   if (fd.get() < 0) {
-    error = LeafError(errno);
+    error = ErrnoToWin32(errno);
     return nullptr;
   }
   std::FILE* file = fdopen(fd.get(), append ? "ab" : "wb");

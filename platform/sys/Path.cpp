@@ -7,6 +7,7 @@
 #include <climits>
 #include <string_view>
 
+#include "platform/sys/HostError.h"
 #include "platform/text/Text.h"
 
 namespace platform {
@@ -33,18 +34,22 @@ std::string MatchComponent(const std::string& folder, const std::string& name) {
   if (Exists(folder.empty() ? name : folder + "/" + name)) return name;
   DIR* dir = opendir(dirPath.c_str());
   if (dir == nullptr) return name;
+  return MatchEntry(dir, name);
+}
+
+}  // namespace
+
+std::string MatchEntry(DIR* folder, const std::string& name) {
   std::string found = name;
-  while (dirent* entry = readdir(dir)) {
+  while (dirent* entry = readdir(folder)) {
     if (EqualsIgnoringAsciiCase(entry->d_name, name)) {
       found = entry->d_name;
       break;
     }
   }
-  closedir(dir);
+  closedir(folder);
   return found;
 }
-
-}  // namespace
 
 std::string MapSeparators(const std::string& windowsPath) {
   std::string utf8 = SjisToUtf8(windowsPath);

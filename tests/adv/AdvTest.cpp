@@ -1,39 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "adv/Adv.h"
-#include "framework/DeviceGlobal.h"
-#include "framework/PackFile.h"
-#include "framework/app/GameApp.h"
-#include "framework/app/Input.h"
 #include "framework/app/SystemSettings.h"
-#include "platform/sys/Path.h"
-#include "platform/sys/RunControl.h"
-#include "platform/window/Window.h"
-#include "support/PackBuilder.h"
-#include "support/PngWriter.h"
-#include "support/TempDir.h"
+#include "support/EngineFixture.h"
+#include "support/TestPictures.h"
 
 namespace {
 
-// Picture n of the system set: red 40n, green the row, blue the column, opaque; so a texel names
-// its texture and its place.
-std::string SystemPicture(int n) {
-  std::vector<uint8_t> rgba;
-  for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) {
-      rgba.push_back(static_cast<uint8_t>(40 * n));
-      rgba.push_back(static_cast<uint8_t>(y));
-      rgba.push_back(static_cast<uint8_t>(x));
-      rgba.push_back(255);
-    }
-  return velune_test::MakePng(256, 256, PNG_COLOR_TYPE_RGBA, 8, rgba);
-}
+using velune_test::GradientPng;
 
+// Texel (x, y) of picture n of the system set.
 uint32_t Texel(int n, int x, int y) {
   return static_cast<uint32_t>(40 * n) << 16 | static_cast<uint32_t>(y) << 8 | static_cast<uint32_t>(x);
 }
@@ -55,62 +35,21 @@ class HudGame final : public CActionGameBase {
 
 // The engine in the application on a headless window and the real device, its pictures in a
 // system package, its input scripted from the next frame on.
-class AdvTest : public testing::Test {
+class AdvTest : public EngineFixture {
  protected:
   void Start(const std::string& script, const std::string& fault = "") {
-    setenv("VELUNE_HEADLESS", "1", 1);
-    unsetenv("VELUNE_MAX_FRAMES");
-    base_ = platform::CurrentFrame();
+    EnterFolder();
+    base_ = ScriptInput(script);
     if (!fault.empty()) setenv("VELUNE_FAULT", (fault + "@" + std::to_string(base_ + faultFrame_)).c_str(), 1);
-    std::istringstream in(script);
-    std::string shifted;
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream words(line);
-      int frame = 0;
-      words >> frame;
-      std::string rest;
-      std::getline(words, rest);
-      shifted += std::to_string(frame + base_) + rest + "\n";
-    }
-    WriteFileBytes(dir_.path() / "input.txt", shifted);
-    setenv("VELUNE_INPUT", (dir_ / "input.txt").c_str(), 1);
-    saved_ = platform::GetCurrentFolder();
-    platform::SetCurrentFolder(platform::FromHostPath(dir_.path().string()));
-    WriteFileBytes(dir_.path() / "system.pkd",
-                   BuildPackage({{"SYSTEM\\systex1.png", SystemPicture(1)},
-                                 {"SYSTEM\\systex2.png", SystemPicture(2)},
-                                 {"SYSTEM\\systex3.png", SystemPicture(3)},
-                                 {"SYSTEM\\dialog_base1.png", SystemPicture(4)},
-                                 {"CONFIG\\CGMODE.TXT", "ev01,ev02\r\nev03\r\n"}}));
-    ASSERT_TRUE(g_SystemPack.Open("system.pkd"));
+    ASSERT_NO_FATAL_FAILURE(OpenPackage(g_SystemPack, "system.pkd",
+                                        {{"SYSTEM\\systex1.png", GradientPng(1)},
+                                         {"SYSTEM\\systex2.png", GradientPng(2)},
+                                         {"SYSTEM\\systex3.png", GradientPng(3)},
+                                         {"SYSTEM\\dialog_base1.png", GradientPng(4)},
+                                         {"CONFIG\\CGMODE.TXT", "ev01,ev02\r\nev03\r\n"}}));
     ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
-    platform::ResetWindowsForTest();
-    platform::RegisterWindowClass({"adv-test", MainWndProc, platform::Cursor::Arrow});
-    window_ = platform::CreateWindow("adv-test", "adv-test", 0, 100, 50, 800, 600);
-    ASSERT_NE(window_, nullptr);
-    g_Input.Init(nullptr, window_);
-    g_App.SetParts(&game_, &adv_);
-    ASSERT_TRUE(g_App.CreateDevice(window_, true));
-    g_Device = g_App.device;
-    platform::ShowWindow(window_, platform::kSwShow);
-    platform::Message m;
-    while (platform::PeekMessage(m)) platform::DispatchMessage(m);
-  }
-
-  void TearDown() override {
-    g_App.Shutdown();
-    g_App.SetParts(nullptr, nullptr);
-    g_Device = nullptr;
-    g_App.quitRequest = 0;
-    g_App.coverRequest = 0;
-    g_App.windowed = 0;
-    g_App.firstStart = 1;
-    g_Input.ReleaseAll();
-    platform::ResetWindowsForTest();
-    unsetenv("VELUNE_INPUT");
-    unsetenv("VELUNE_FAULT");
-    g_SystemPack.Open("");
-    if (!saved_.empty()) platform::SetCurrentFolder(saved_);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow("adv-test"));
+    ASSERT_NO_FATAL_FAILURE(CreateDevice(&game_, &adv_));
   }
 
   bool FontsAndLineHeld() {
@@ -149,19 +88,10 @@ class AdvTest : public testing::Test {
     EXPECT_EQ(at(after, 100 + 5, 300 + 7), Texel(1, 37, 183)) << when;
   }
 
-  std::vector<uint32_t> Pixels() {
-    platform::Surface* back = nullptr;
-    EXPECT_EQ(g_App.device->GetBackBuffer(0, 0, 0, &back), platform::kOk);
-    std::vector<uint32_t> pixels = platform::ReadSurfacePixels(back);
-    platform::SafeRelease(back);
-    return pixels;
-  }
+  static std::vector<uint32_t> Pixels() { return BackBufferPixels(); }
 
-  TempDir dir_;
-  std::string saved_;
   int base_ = 0;
   int faultFrame_ = 0;
-  platform::Window* window_ = nullptr;
   HudGame game_;
   CADV adv_;
 };

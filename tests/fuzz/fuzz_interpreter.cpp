@@ -3,7 +3,6 @@
 #include <stdlib.h>
 
 #include <array>
-#include <memory>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -15,14 +14,11 @@
 #include "adv/scene/SceneRecord.h"
 #include "adv/scene/UnlockData.h"
 #include "adv/script/CommandFamilies.h"
-#include "adv/script/EffectOwner.h"
-#include "adv/script/ScriptHost.h"
 #include "adv/script/ScriptInterpreter.h"
 #include "framework/Log.h"
-#include "framework/MoviePlayer.h"
-#include "framework/TextBox.h"
 #include "framework/TokenReader.h"
 #include "tests/support/QuietChoiceHost.h"
+#include "tests/support/QuietScriptHost.h"
 #include "platform/sys/Path.h"
 
 namespace {
@@ -30,46 +26,11 @@ namespace {
 // Steps per input: each may run up to the interpreter's bound of tokens.
 constexpr int kStepsPerInput = 8;
 
-class QuietHost : public CScriptHost {
+// Knows some names as CGs and CG 0 as seen, so that the CG commands take both ways.
+class FuzzHost final : public QuietScriptHost {
  public:
-  void MarkReadText(const std::string&, int) override {}
-  void ReturnToTitle() override {}
-  void CGMODE_Enter() override {}
-  void OMOIDEMODE_Init() override {}
   int FindCG(const std::string& name) override { return static_cast<int>(name.size() % 3) - 1; }
   bool IsCGSeen(int index) override { return index == 0; }
-  void SetCGSeen(int) override {}
-  void StartActionGame(const std::string&) override {}
-  void SetFrameMode(FrameMode) override {}
-  void SetTitleState(int32_t) override {}
-  CTEXTBOX& TextBox() override { return textBox_; }
-  SpeakerTable& Speakers() override { return speakers_; }
-  void UpdateSceneRecord() override {}
-  void StoreSpeakers() override {}
-  void SetSaveComment(const std::string&) override {}
-  void Backlog_Snapshot() override {}
-  void Backlog_Push(int, const std::string&) override {}
-
- private:
-  CTEXTBOX textBox_;
-  SpeakerTable speakers_{};
-};
-
-class QuietEffectOwner : public CEffectOwner {
- public:
-  int SwitchFrontChannel() override { return front_ = 1 - front_; }
-  void SetTileAlpha(int) override {}
-  uint32_t& ReadStart() override { return readStart_; }
-  uint32_t& ReadEnd() override { return readEnd_; }
-  platform::Device* MovieDevice() override { return nullptr; }
-  std::unique_ptr<CMoviePlayer>& MoviePlayer() override { return player_; }
-  void SetMovieScale(float, float) override {}
-
- private:
-  int front_ = 0;
-  uint32_t readStart_ = 0;
-  uint32_t readEnd_ = 0;
-  std::unique_ptr<CMoviePlayer> player_;
 };
 
 }  // namespace
@@ -93,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reader.Tokenize(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   std::array<int32_t, kLocalVariableCount> locals{};
   std::array<int32_t, kAffectionVariableCount> affection{};
-  QuietHost host;
+  FuzzHost host;
   CScriptInterpreter interpreter(state, reader, ScriptVariables{locals, affection}, host);
   QuietEffectOwner owner;
   // Built once: the captions' glyph fonts are costly.

@@ -10,20 +10,11 @@
 #include <vector>
 
 #include "adv/Adv.h"
-#include "framework/DeviceGlobal.h"
-#include "framework/Log.h"
-#include "framework/PackFile.h"
-#include "framework/app/GameApp.h"
-#include "framework/app/Input.h"
 #include "framework/app/SystemSettings.h"
 #include "platform/sys/Clock.h"
-#include "platform/sys/Path.h"
-#include "platform/sys/RunControl.h"
-#include "platform/text/Text.h"
-#include "platform/window/Window.h"
-#include "support/PackBuilder.h"
+#include "support/EngineFixture.h"
+#include "support/LogMessages.h"
 #include "support/PngWriter.h"
-#include "support/TempDir.h"
 
 namespace chars_test {
 
@@ -68,38 +59,23 @@ inline testing::AssertionResult Near(uint32_t actual, uint32_t expected) {
   return testing::AssertionSuccess();
 }
 
-class CharacterTest : public testing::Test {
+class CharacterTest : public EngineFixture {
  protected:
   void SetUp() override {
-    setenv("VELUNE_HEADLESS", "1", 1);
-    unsetenv("VELUNE_MAX_FRAMES");
+    EnterFolder();
     unsetenv("VELUNE_INPUT");
     platform::UseVirtualTime(kStepMs);
-    saved_ = platform::GetCurrentFolder();
-    platform::SetCurrentFolder(platform::FromHostPath(dir_.path().string()));
-    WriteFileBytes(dir_.path() / "chr.pkd",
-                   BuildPackage({{"CHR\\r.png", Character(kRed)},
-                                 {"CHR\\b.png", Character(kBlue)},
-                                 {"CHR\\g.png", Character(kGreen)},
-                                 {"CHR\\half.png", Character(kBlue, 256)},
-                                 {"CHR\\" + kLongName, Character(kGreen)}}));
-    ASSERT_TRUE(g_ChrPack.Open("chr.pkd"));
+    ASSERT_NO_FATAL_FAILURE(OpenPackage(g_ChrPack, "chr.pkd",
+                                        {{"CHR\\r.png", Character(kRed)},
+                                         {"CHR\\b.png", Character(kBlue)},
+                                         {"CHR\\g.png", Character(kGreen)},
+                                         {"CHR\\half.png", Character(kBlue, 256)},
+                                         {"CHR\\" + kLongName, Character(kGreen)}}));
   }
 
   void TearDown() override {
-    g_App.Shutdown();
-    g_App.SetParts(nullptr, nullptr);
-    g_Device = nullptr;
-    g_App.quitRequest = 0;
-    g_App.windowed = 0;
-    g_App.firstStart = 1;
-    g_Input.ReleaseAll();
-    platform::ResetWindowsForTest();
-    unsetenv("VELUNE_INPUT");
-    g_SystemPack.Open("");
+    StopEngine();
     g_ChrPack.Open("");
-    g_LogQueue = CLogQueue{};
-    if (!saved_.empty()) platform::SetCurrentFolder(saved_);
     platform::UseRealTime();
   }
 
@@ -107,35 +83,11 @@ class CharacterTest : public testing::Test {
   void Start(const std::vector<std::string>& script, const std::string& input = "") {
     std::string text;
     for (const std::string& line : script) text += line + "\r\n";
-    WriteFileBytes(dir_.path() / "system.pkd", BuildPackage({{"SCP\\main.scp", text}}));
-    ASSERT_TRUE(g_SystemPack.Open("system.pkd"));
-    if (!input.empty()) {
-      const int base = platform::CurrentFrame();
-      std::string shifted;
-      for (size_t at = 0; at < input.size();) {
-        const size_t end = input.find('\n', at);
-        const std::string line = input.substr(at, end - at);
-        const size_t space = line.find(' ');
-        shifted += std::to_string(std::stoi(line.substr(0, space)) + base) + line.substr(space) + "\n";
-        at = end == std::string::npos ? input.size() : end + 1;
-      }
-      WriteFileBytes(dir_.path() / "input.txt", shifted);
-      setenv("VELUNE_INPUT", (dir_ / "input.txt").c_str(), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenPackage(g_SystemPack, "system.pkd", {{"SCP\\main.scp", text}}));
+    if (!input.empty()) ScriptInput(input);
     ResetSettings(g_App.windowed, false);
     g_Settings.effectSpeed = 0;
-    platform::ResetWindowsForTest();
-    platform::RegisterWindowClass({"chars-test", MainWndProc, platform::Cursor::Arrow});
-    window_ = platform::CreateWindow("chars-test", "chars-test", 0, 100, 50, 800, 600);
-    ASSERT_NE(window_, nullptr);
-    g_Input.Init(nullptr, window_);
-    g_App.SetParts(nullptr, &adv_);
-    ASSERT_TRUE(g_App.CreateDevice(window_, true));
-    g_Device = g_App.device;
-    platform::ShowWindow(window_, platform::kSwShow);
-    platform::Message m;
-    while (platform::PeekMessage(m)) platform::DispatchMessage(m);
-    ASSERT_TRUE(g_App.Start());
+    ASSERT_NO_FATAL_FAILURE(StartEngine("chars-test", nullptr, &adv_));
     g_App.windowActive = 1;
     ASSERT_TRUE(adv_.ScriptReader().Load("SCP\\main.scp"));
     g_LogQueue = CLogQueue{};
@@ -145,21 +97,8 @@ class CharacterTest : public testing::Test {
   }
 
   void Frame() {
-    platform::BeginInputFrame();
-    g_Input.PollKeyboard();
-    g_Input.PollMouse();
-    g_App.cursorInside = 1;
-    g_App.UpdateMouseAndPad();
-    platform::Device* device = g_App.device;
-    device->Clear(0, nullptr, platform::kClearTarget | platform::kClearZBuffer, 0xFF000000u, 1.0f, 0);
-    device->BeginScene();
-    device->SetFVF(platform::kFvfScreenVertex);
-    adv_.Update(kStepMs);
-    device->EndScene();
-    platform::Surface* back = nullptr;
-    ASSERT_EQ(device->GetBackBuffer(0, 0, 0, &back), platform::kOk);
-    pixels_ = platform::ReadSurfacePixels(back);
-    platform::SafeRelease(back);
+    PollInput();
+    pixels_ = DrawFrame([this] { adv_.Update(kStepMs); });
   }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) Frame();
@@ -196,24 +135,13 @@ class CharacterTest : public testing::Test {
   CCharacterLayers& Layers() { return adv_.Characters(); }
   CCharacterSlots& Slots() { return adv_.CharacterSlots(); }
 
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> out;
-    for (std::string line : g_LogQueue.Lines()) {
-      if (!line.empty() && line.back() == '\n') line.pop_back();
-      const size_t at = line.find("] ");
-      out.push_back(platform::SjisToUtf8(at == std::string::npos ? line : line.substr(at + 2)));
-    }
-    return out;
-  }
+  static std::vector<std::string> Messages() { return LogMessages(); }
   bool LoggedPart(const std::string& utf8) const {
     for (const std::string& m : Messages())
       if (m.find(utf8) != std::string::npos) return true;
     return false;
   }
 
-  TempDir dir_;
-  std::string saved_;
-  platform::Window* window_ = nullptr;
   CADV adv_;
   std::vector<uint32_t> pixels_;
 };

@@ -13,20 +13,13 @@
 #include "adv/Adv.h"
 #include "adv/script/BackgroundCommands.h"
 #include "adv/script/ScriptInterpreter.h"
-#include "framework/DeviceGlobal.h"
-#include "framework/app/GameApp.h"
 #include "framework/app/GamePlaceholders.h"
-#include "framework/app/Input.h"
-#include "framework/Log.h"
-#include "framework/PackFile.h"
 #include "framework/app/SystemSettings.h"
 #include "framework/TokenReader.h"
-#include "platform/sys/Path.h"
-#include "platform/text/Text.h"
-#include "platform/window/Window.h"
-#include "support/PackBuilder.h"
+#include "support/EngineFixture.h"
+#include "support/LogMessages.h"
 #include "support/PngWriter.h"
-#include "support/TempDir.h"
+#include "support/QuietScriptHost.h"
 
 namespace layers_test {
 
@@ -53,81 +46,39 @@ inline std::string Picture(int width, int height, uint32_t (*colour)(int x, int 
   return velune_test::MakePng(width, height, PNG_COLOR_TYPE_RGBA, 8, rgba);
 }
 
-class QuietHost final : public CScriptHost {
+// Knows "cg01" as CG 3 and keeps the CGs marked seen.
+class CgHost final : public QuietScriptHost {
  public:
-  void MarkReadText(const std::string&, int) override {}
-  void ReturnToTitle() override {}
-  void CGMODE_Enter() override {}
-  void OMOIDEMODE_Init() override {}
   int FindCG(const std::string& name) override { return name == "cg01" ? 3 : -1; }
-  bool IsCGSeen(int) override { return false; }
   void SetCGSeen(int index) override { seen.push_back(index); }
-  void StartActionGame(const std::string&) override {}
-  void SetFrameMode(FrameMode) override {}
-  void SetTitleState(int32_t) override {}
-  CTEXTBOX& TextBox() override { return textBox; }
-  SpeakerTable& Speakers() override { return speakers; }
-  void UpdateSceneRecord() override {}
-  void StoreSpeakers() override {}
-  void SetSaveComment(const std::string&) override {}
-  void Backlog_Snapshot() override {}
-  void Backlog_Push(int, const std::string&) override {}
 
   std::vector<int> seen;
-  CTEXTBOX textBox;
-  SpeakerTable speakers{};
 };
 
-class LayersTest : public testing::Test {
+class LayersTest : public EngineFixture {
  protected:
   void SetUp() override {
-    setenv("VELUNE_HEADLESS", "1", 1);
-    unsetenv("VELUNE_MAX_FRAMES");
+    EnterFolder();
     unsetenv("VELUNE_INPUT");
-    saved_ = platform::GetCurrentFolder();
-    platform::SetCurrentFolder(platform::FromHostPath(dir_.path().string()));
-    WriteFileBytes(dir_.path() / "system.pkd", BuildPackage({{"SYSTEM\\blank.png", Picture(800, 600, Red)}}));
-    WriteFileBytes(dir_.path() / "bg.pkd",
-                   BuildPackage({{"BG\\red.png", Picture(800, 600, Red)},
-                                 {"BG\\blue.png", Picture(800, 600, Blue)},
-                                 {"BG\\halves.png", Picture(800, 600, Halves)},
-                                 {"BG\\coded.png", Picture(800, 600, Coded)},
-                                 {"BG\\tall.png", Picture(816, 640, Coded)},
-                                 {"BG\\cg01.png", Picture(800, 600, Blue)}}));
-    ASSERT_TRUE(g_SystemPack.Open("system.pkd"));
-    ASSERT_TRUE(g_BgPack.Open("bg.pkd"));
+    ASSERT_NO_FATAL_FAILURE(OpenPackage(g_SystemPack, "system.pkd", {{"SYSTEM\\blank.png", Picture(800, 600, Red)}}));
+    ASSERT_NO_FATAL_FAILURE(OpenPackage(g_BgPack, "bg.pkd",
+                                        {{"BG\\red.png", Picture(800, 600, Red)},
+                                         {"BG\\blue.png", Picture(800, 600, Blue)},
+                                         {"BG\\halves.png", Picture(800, 600, Halves)},
+                                         {"BG\\coded.png", Picture(800, 600, Coded)},
+                                         {"BG\\tall.png", Picture(816, 640, Coded)},
+                                         {"BG\\cg01.png", Picture(800, 600, Blue)}}));
     ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
     g_Settings.effectSpeed = 0;
     g_LogQueue = CLogQueue{};
-    platform::ResetWindowsForTest();
-    platform::RegisterWindowClass({"layers-test", MainWndProc, platform::Cursor::Arrow});
-    window_ = platform::CreateWindow("layers-test", "layers-test", 0, 100, 50, 800, 600);
-    ASSERT_NE(window_, nullptr);
-    g_Input.Init(nullptr, window_);
-    g_App.SetParts(&game_, &adv_);
-    ASSERT_TRUE(g_App.CreateDevice(window_, true));
-    g_Device = g_App.device;
-    platform::ShowWindow(window_, platform::kSwShow);
-    platform::Message m;
-    while (platform::PeekMessage(m)) platform::DispatchMessage(m);
-    ASSERT_TRUE(g_App.Start());
+    ASSERT_NO_FATAL_FAILURE(StartEngine("layers-test", &game_, &adv_));
     adv_.State().Mode = FrameMode::ScriptPlay;
     AddBackgroundCommands(interpreter_.Commands(), BackgroundCommandParts{adv_.Background(), adv_.Scene()});
   }
 
   void TearDown() override {
-    g_App.Shutdown();
-    g_App.SetParts(nullptr, nullptr);
-    g_Device = nullptr;
-    g_App.quitRequest = 0;
-    g_App.windowed = 0;
-    g_App.firstStart = 1;
-    g_Input.ReleaseAll();
-    platform::ResetWindowsForTest();
-    g_SystemPack.Open("");
+    StopEngine();
     g_BgPack.Open("");
-    g_LogQueue = CLogQueue{};
-    if (!saved_.empty()) platform::SetCurrentFolder(saved_);
   }
 
   static uint32_t Red(int, int) { return kRed; }
@@ -145,40 +96,20 @@ class LayersTest : public testing::Test {
   // One frame: the scene on black with this frame time, then the back buffer.
   void Frame(int frameMs) {
     adv_.State().FrameTime = frameMs;
-    platform::Device* device = g_App.device;
-    device->Clear(0, nullptr, platform::kClearTarget | platform::kClearZBuffer, 0xFF000000u, 1.0f, 0);
-    device->SetFVF(platform::kFvfScreenVertex);
-    device->BeginScene();
-    adv_.DrawScene();
-    device->EndScene();
-    platform::Surface* back = nullptr;
-    ASSERT_EQ(device->GetBackBuffer(0, 0, 0, &back), platform::kOk);
-    pixels_ = platform::ReadSurfacePixels(back);
-    platform::SafeRelease(back);
+    pixels_ = DrawFrame([this] { adv_.DrawScene(); });
   }
 
   uint32_t At(int x, int y) const { return pixels_[static_cast<size_t>(800 * y + x)] & 0xFFFFFF; }
 
   // The log's messages as UTF-8, without their "[source : line] ".
-  static std::vector<std::string> Messages() {
-    std::vector<std::string> out;
-    for (std::string line : g_LogQueue.Lines()) {
-      if (!line.empty() && line.back() == '\n') line.pop_back();
-      line = platform::SjisToUtf8(line);
-      out.push_back(line.substr(line.find("] ") + 2));
-    }
-    return out;
-  }
+  static std::vector<std::string> Messages() { return LogMessages(); }
 
-  TempDir dir_;
-  std::string saved_;
-  platform::Window* window_ = nullptr;
   CActionGamePlaceholder game_;
   CADV adv_;
   CTokenReader reader_;
   std::array<int32_t, kLocalVariableCount> locals_{};
   std::array<int32_t, kAffectionVariableCount> affection_{};
-  QuietHost host_;
+  CgHost host_;
   CScriptInterpreter interpreter_{adv_.State(), reader_, ScriptVariables{locals_, affection_}, host_};
   std::vector<uint32_t> pixels_;
 };

@@ -16,30 +16,18 @@
 #include "framework/app/SoundChannels.h"
 #include "platform/sound/Sound.h"
 #include "support/AudioCheck.h"
-#include "support/PngWriter.h"
+#include "support/TestPictures.h"
 
 constexpr uint32_t kSceneRed = 0xFF0000;
 constexpr uint32_t kSceneBlue = 0x0000FF;
-
-inline std::string PlainPicture(uint32_t rgb) {
-  std::vector<uint8_t> rgba;
-  rgba.reserve(800 * 600 * 4);
-  for (int i = 0; i < 800 * 600; ++i) {
-    rgba.push_back(static_cast<uint8_t>(rgb >> 16));
-    rgba.push_back(static_cast<uint8_t>(rgb >> 8));
-    rgba.push_back(static_cast<uint8_t>(rgb));
-    rgba.push_back(255);
-  }
-  return velune_test::MakePng(800, 600, PNG_COLOR_TYPE_RGBA, 8, rgba);
-}
 
 class LiveSceneTest : public PlayTest {
  protected:
   void StartScene(const std::vector<std::string>& script, const std::string& input = "") {
     Start(script, input);
-    WriteFileBytes(dir_.path() / "bg.pkd",
-                   BuildPackage({{"BG\\red.png", PlainPicture(kSceneRed)}, {"BG\\blue.png", PlainPicture(kSceneBlue)}}));
-    ASSERT_TRUE(g_BgPack.Open("bg.pkd"));
+    ASSERT_NO_FATAL_FAILURE(OpenPackage(g_BgPack, "bg.pkd",
+                                        {{"BG\\red.png", velune_test::SolidPng(800, 600, kSceneRed)},
+                                         {"BG\\blue.png", velune_test::SolidPng(800, 600, kSceneBlue)}}));
     const std::filesystem::path se = dir_.path() / "SOUND" / "SE";
     const std::filesystem::path bgm = dir_.path() / "SOUND" / "BGM";
     std::filesystem::create_directories(se);
@@ -77,13 +65,7 @@ class LiveSceneTest : public PlayTest {
   }
 
   // The back buffer as the last frame left it.
-  uint32_t Pixel(int x, int y) {
-    platform::Surface* back = nullptr;
-    EXPECT_EQ(g_App.device->GetBackBuffer(0, 0, 0, &back), platform::kOk);
-    const std::vector<uint32_t> pixels = platform::ReadSurfacePixels(back);
-    platform::SafeRelease(back);
-    return pixels[static_cast<size_t>(800 * y + x)] & 0xFFFFFF;
-  }
+  static uint32_t Pixel(int x, int y) { return BackBufferPixels()[static_cast<size_t>(800 * y + x)] & 0xFFFFFF; }
 
   CActionGamePlaceholder& Game() { return static_cast<CActionGamePlaceholder&>(g_App.ActionGame()); }
 

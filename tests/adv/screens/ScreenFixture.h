@@ -7,72 +7,27 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "adv/Adv.h"
-#include "framework/DeviceGlobal.h"
-#include "framework/app/GameApp.h"
-#include "framework/app/Input.h"
-#include "framework/PackFile.h"
 #include "framework/app/SystemSettings.h"
-#include "platform/sys/Path.h"
-#include "platform/sys/RunControl.h"
-#include "platform/window/Window.h"
-#include "support/PackBuilder.h"
-#include "support/PngWriter.h"
-#include "support/TempDir.h"
+#include "support/EngineFixture.h"
+#include "support/TestPictures.h"
 
 namespace screen_test {
 
-inline std::string SolidPng(int width, int height, uint32_t rgb) {
-  std::vector<uint8_t> rgba;
-  for (int i = 0; i < width * height; ++i) {
-    rgba.push_back(static_cast<uint8_t>(rgb >> 16));
-    rgba.push_back(static_cast<uint8_t>(rgb >> 8));
-    rgba.push_back(static_cast<uint8_t>(rgb));
-    rgba.push_back(255);
-  }
-  return velune_test::MakePng(width, height, PNG_COLOR_TYPE_RGBA, 8, rgba);
-}
+using velune_test::GradientPng;
+using velune_test::SolidPng;
 
-// Picture n: red 40n, green the row, blue the column, so that a texel names its place.
-inline std::string GradientPng(int n) {
-  std::vector<uint8_t> rgba;
-  for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) {
-      rgba.push_back(static_cast<uint8_t>(40 * n));
-      rgba.push_back(static_cast<uint8_t>(y));
-      rgba.push_back(static_cast<uint8_t>(x));
-      rgba.push_back(255);
-    }
-  return velune_test::MakePng(256, 256, PNG_COLOR_TYPE_RGBA, 8, rgba);
-}
-
-class ScreenTest : public testing::Test {
+class ScreenTest : public EngineFixture {
  protected:
   // Entries of extraEntries_ and extra replace the fixture's own of the same name or are added;
   // thumbs, when given, are the entries of thumb.pkd.
   void Start(const std::string& script, const std::vector<std::pair<std::string, std::string>>& extra = {},
              const std::vector<std::pair<std::string, std::string>>& thumbs = {}) {
-    setenv("VELUNE_HEADLESS", "1", 1);
-    unsetenv("VELUNE_MAX_FRAMES");
-    base_ = platform::CurrentFrame();
-    std::istringstream in(script);
-    std::string shifted;
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream words(line);
-      int frame = 0;
-      words >> frame;
-      std::string rest;
-      std::getline(words, rest);
-      shifted += std::to_string(frame + base_) + rest + "\n";
-    }
-    WriteFileBytes(dir_.path() / "input.txt", shifted);
-    setenv("VELUNE_INPUT", (dir_ / "input.txt").c_str(), 1);
-    saved_ = platform::GetCurrentFolder();
-    platform::SetCurrentFolder(platform::FromHostPath(dir_.path().string()));
+    EnterFolder();
+    base_ = ScriptInput(script);
     std::vector<std::pair<std::string, std::string>> entries = {
         {"SYSTEM\\systex1.png", GradientPng(1)},
         {"SYSTEM\\systex2.png", GradientPng(2)},
@@ -91,43 +46,20 @@ class ScreenTest : public testing::Test {
         entries.push_back(entry);
       }
     }
-    WriteFileBytes(dir_.path() / "system.pkd", BuildPackage(entries));
-    ASSERT_TRUE(g_SystemPack.Open("system.pkd"));
+    ASSERT_NO_FATAL_FAILURE(OpenPackage(g_SystemPack, "system.pkd", entries));
     if (!thumbs.empty()) {
-      WriteFileBytes(dir_.path() / "thumb.pkd", BuildPackage(thumbs));
-      ASSERT_TRUE(g_ThumbPack.Open("thumb.pkd"));
+      ASSERT_NO_FATAL_FAILURE(OpenPackage(g_ThumbPack, "thumb.pkd", thumbs));
     }
     ResetSettings(g_App.windowed, g_App.IsRunningFullScreen());
-    platform::ResetWindowsForTest();
-    platform::RegisterWindowClass({"screen-test", MainWndProc, platform::Cursor::Arrow});
-    window_ = platform::CreateWindow("screen-test", "screen-test", 0, 100, 50, 800, 600);
-    ASSERT_NE(window_, nullptr);
-    g_Input.Init(nullptr, window_);
-    g_App.SetParts(nullptr, &adv_);
-    ASSERT_TRUE(g_App.CreateDevice(window_, true));
-    g_Device = g_App.device;
-    platform::ShowWindow(window_, platform::kSwShow);
-    platform::Message m;
-    while (platform::PeekMessage(m)) platform::DispatchMessage(m);
-    ASSERT_TRUE(g_App.Start());
+    ASSERT_NO_FATAL_FAILURE(StartEngine("screen-test", nullptr, &adv_));
     g_App.windowActive = 1;
   }
 
   void TearDown() override {
     g_App.ready = 1;  // a quit leaves the device to the end of the process; a test releases it
-    g_App.Shutdown();
-    g_App.SetParts(nullptr, nullptr);
-    g_Device = nullptr;
-    g_App.quitRequest = 0;
-    g_App.windowed = 0;
-    g_App.firstStart = 1;
-    g_Input.ReleaseAll();
-    platform::ResetWindowsForTest();
-    unsetenv("VELUNE_INPUT");
+    StopEngine();
     unsetenv("VELUNE_TITLE_STATE");
-    g_SystemPack.Open("");
     g_ThumbPack.Open("");
-    if (!saved_.empty()) platform::SetCurrentFolder(saved_);
   }
 
   // One poll of the input in a mode that runs nothing, then this frame's copies as given.
@@ -146,29 +78,14 @@ class ScreenTest : public testing::Test {
 
   // The frame drawn by the step, on a cleared back buffer.
   template <class Step>
-  std::vector<uint32_t> Draw(Step step) {
-    platform::Device* device = g_App.device;
-    device->Clear(0, nullptr, platform::kClearTarget | platform::kClearZBuffer, 0xFF000000u, 1.0f, 0);
-    device->SetFVF(platform::kFvfScreenVertex);
-    device->BeginScene();
-    step();
-    device->EndScene();
-    platform::Surface* back = nullptr;
-    EXPECT_EQ(device->GetBackBuffer(0, 0, 0, &back), platform::kOk);
-    std::vector<uint32_t> pixels = platform::ReadSurfacePixels(back);
-    platform::SafeRelease(back);
-    return pixels;
-  }
+  static std::vector<uint32_t> Draw(Step step) { return DrawFrame(step); }
 
   static uint32_t At(const std::vector<uint32_t>& p, int x, int y) {
     return p[static_cast<size_t>(800 * y + x)] & 0xFFFFFF;
   }
 
   std::vector<std::pair<std::string, std::string>> extraEntries_;  // more of system.pkd, set before Start
-  TempDir dir_;
-  std::string saved_;
   int base_ = 0;
-  platform::Window* window_ = nullptr;
   CADV adv_;
 };
 

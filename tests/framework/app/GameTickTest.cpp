@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,7 @@
 #include "platform/sys/Path.h"
 #include "platform/sys/RunControl.h"
 #include "platform/window/Window.h"
-#include "support/TempDir.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -175,31 +174,13 @@ class RecordingGame final : public CActionGameBase {
 };
 
 // The application's frame on a headless window, its events scripted from the next frame on.
-class GameTickTest : public testing::Test {
+class GameTickTest : public EngineFixture {
  protected:
+  // No parts of its own: the placeholders run; the messages of the start wait for Pending.
   void Start(const std::string& script) {
-    setenv("VELUNE_HEADLESS", "1", 1);
-    unsetenv("VELUNE_MAX_FRAMES");
-    int base = platform::CurrentFrame();
-    std::istringstream in(script);
-    std::string shifted;
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream words(line);
-      int frame = 0;
-      words >> frame;
-      std::string rest;
-      std::getline(words, rest);
-      shifted += std::to_string(frame + base) + rest + "\n";
-    }
-    WriteFileBytes(dir_.path() / "input.txt", shifted);
-    setenv("VELUNE_INPUT", (dir_ / "input.txt").c_str(), 1);
-    saved_ = platform::GetCurrentFolder();
-    platform::SetCurrentFolder(platform::FromHostPath(dir_.path().string()));
-    platform::ResetWindowsForTest();
-    platform::RegisterWindowClass({"tick-test", MainWndProc, platform::Cursor::Arrow});
-    window_ = platform::CreateWindow("tick-test", "tick-test", 0, 100, 50, 800, 600);
-    ASSERT_NE(window_, nullptr);
-    g_Input.Init(nullptr, window_);
+    EnterFolder();
+    ScriptInput(script);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow("tick-test"));
     ASSERT_TRUE(g_App.CreateDevice(window_, true));
     platform::ShowWindow(window_, platform::kSwShow);
     engine_ = &dynamic_cast<CADVPlaceholder&>(g_App.Engine());
@@ -211,17 +192,9 @@ class GameTickTest : public testing::Test {
     if (realDevice_ != nullptr) g_App.device = realDevice_;
     g_App.SetParts(nullptr, nullptr);
     if (g_App.HasDevice()) g_App.ready = 1;
-    g_App.Shutdown();
+    StopEngine();
     if (virtualTime_) platform::UseRealTime();
-    unsetenv("VELUNE_FAULT");
-    g_App.quitRequest = 0;
-    g_App.coverRequest = 0;
     g_App.mode = kAppModeEngine;
-    g_App.windowed = 0;
-    g_Input.ReleaseAll();
-    platform::ResetWindowsForTest();
-    unsetenv("VELUNE_INPUT");
-    if (!saved_.empty()) platform::SetCurrentFolder(saved_);
   }
 
   // What the message loop would take now.
@@ -236,11 +209,8 @@ class GameTickTest : public testing::Test {
     return taken;
   }
 
-  TempDir dir_;
-  std::string saved_;
   bool virtualTime_ = false;
   platform::Device* realDevice_ = nullptr;  // under a recording device
-  platform::Window* window_ = nullptr;
   CADVPlaceholder* engine_ = nullptr;
   CActionGamePlaceholder* game_ = nullptr;
 };

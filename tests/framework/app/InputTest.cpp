@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 
 #include "framework/Log.h"
 #include "framework/app/GameApp.h"
@@ -11,6 +10,7 @@
 #include "platform/sys/Path.h"
 #include "platform/sys/RunControl.h"
 #include "platform/window/Window.h"
+#include "support/ScriptedInput.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -41,19 +41,7 @@ class InputTest : public testing::Test {
 
   // Lines "F event"; F is counted from the next frame (1), except the attach lines of frame 0.
   void Start(const std::string& script) {
-    base_ = platform::CurrentFrame();
-    std::istringstream in(script);
-    std::string shifted;
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream words(line);
-      int frame = 0;
-      words >> frame;
-      std::string rest;
-      std::getline(words, rest);
-      shifted += std::to_string(frame == 0 ? 0 : frame + base_) + rest + "\n";
-    }
-    WriteFileBytes(dir_.path() / "input.txt", shifted);
-    setenv("VELUNE_INPUT", (dir_ / "input.txt").c_str(), 1);
+    base_ = UseScriptedInput(dir_, script, true);
     platform::ResetWindowsForTest();
     platform::RegisterWindowClass({"input-test", MainWndProc, platform::Cursor::Arrow});
     window_ = platform::CreateWindow("input-test", "input-test", 0, 0, 0, 800, 600);
