@@ -2,7 +2,8 @@
 // the lamp-room choice and takes its first entry (memory 1, the CG groups of the first three
 // backgrounds); a second one, with that run's data.dat, plays the story's ending (memory 3, the bell
 // movie) through a special scenario of this test's own that loads it. The galleries entered through
-// VELUNE_TITLE_STATE then show what each run unlocked, the rest locked, and both music titles.
+// VELUNE_TITLE_STATE then show what each run unlocked, the rest locked, and both music titles; the
+// special scenario's end opens the CG gallery by play.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -192,6 +193,31 @@ TEST_F(GalleryRun, TheCgGalleryShowsTheGroupsThePlayUnlocked) {
         << "cell " << k;
   EXPECT_EQ(At(p, CellX(3), CellY(3)), locked);
   EXPECT_NE(At(p, CellX(4), CellY(4)), locked);
+}
+
+// The demo's special scenario ends with "#cg_quit": read by clicks, it opens the CG gallery on what
+// the first run unlocked; the cancel there goes to the title's menu, not into a story.
+TEST_F(GalleryRun, PlayReachesTheCgGalleryAndLeavesItForTheTitle) {
+  std::error_code ec;
+  fs::copy_file(dir_->path() / "choice.dat", Game() / "data.dat", fs::copy_options::overwrite_existing, ec);
+  ASSERT_FALSE(ec);
+  std::string input = "3 key X down\n4 key X up\n20 mouse 400 246\n";
+  for (int f = 60; f < 400; f += 8) input += Clicks(f);
+  input += "700 mouse 400 300\n702 button right down\n703 button right up\n";
+  ASSERT_EQ(Run(input, 800, "690,790", "VELUNE_TITLE_STATE=23,0"), 0);
+  const std::vector<uint32_t> gallery = ReadPngFile(Shots() / "frame-000690.png");
+  ASSERT_FALSE(gallery.empty());
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(At(gallery, CellX(k), CellY(k)), PicturePixel("thumb.pkd", "THUMB\\CGMODE\\0" + std::to_string(k + 1) + ".png"))
+        << "cell " << k;
+  EXPECT_EQ(At(gallery, CellX(3), CellY(3)), PicturePixel("system.pkd", "CONFIG\\no_release.png"));
+  const std::vector<uint32_t> title = ReadPngFile(Shots() / "frame-000790.png");
+  ASSERT_FALSE(title.empty());
+  int width = 0;
+  const std::vector<uint32_t> picture = ReadPngEntry(Game() / "system.pkd", "SYSTEM\\TITLE\\title.png", width);
+  ASSERT_EQ(width, 800);
+  for (int y : {60, 300, 560})
+    for (int x : {420, 600, 780}) EXPECT_EQ(At(title, x, y), At(picture, x, y)) << x << "," << y;
 }
 
 // Four memories: the unlocked ones on their thumbnails, the others on the locked picture; no fifth cell.
