@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """The galleries' demo content: the lists CONFIG\\CGMODE.TXT, CONFIG\\OMOIDEMODE.TXT and CONFIG\\SOUNDMODE.TXT,
 the locked picture and the three gallery backgrounds of system.pkd, the thumbnails of thumb.pkd (the story's
-backgrounds made small) and the replay scripts. The CG groups are the backgrounds the story shows, so that
-playing it unlocks them.
+backgrounds made small, the memories' with the scene's character) and the replay scripts. The CG groups are
+the backgrounds the story shows, so that playing it unlocks them; memory N is the scene whose script sets
+"@OMOIDE_FLAG_SET N", replayed by demo/story/omoide/NN.txt; the music list holds every track the story plays.
 usage: make_gallery_assets.py SYSTEM_DIR THUMB_DIR"""
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "generate"))
 
+import characters  # noqa: E402
 import pictures  # noqa: E402
+import story  # noqa: E402
 from captions import draw_caption  # noqa: E402
 from raster import Canvas  # noqa: E402
 
@@ -17,11 +20,15 @@ THUMB_W, THUMB_H = 160, 120
 
 # One line a group; the first picture of a line is its thumbnail and the one that unlocks it.
 CG_GROUPS = [["sky_dawn", "cape_morning"], ["harbour"], ["lamp_room"], ["night_sea", "fog_sea"]]
-# Memories: their thumbnails' pictures and the backgrounds each replay shows.
-MEMORIES = [["harbour", "cape_morning"], ["night_sea", "lamp_room"]]
+# Memories by their flag: the background and the character of the thumbnail, as the scene shows them.
+MEMORIES = [("lamp_room", "shiori_smile"),   # 1: "together" in the lamp room (startup)
+            ("lamp_room", "shiori_normal"),  # 2: "afraid" in the lamp room (afraid)
+            ("sky_dawn", "shiori_smile"),    # 3: the morning bell, the ending (zorbit_clear3)
+            ("fog_sea", "shiori_worry")]     # 4: waiting for the morning after the fog (zorbit_over)
 MEMORIES_PER_PAGE = 11
+REPLAYS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "story", "omoide")
 # Titles (no blanks or commas: a blank would cut the line) and files under SOUND\BGM\.
-TRACKS = [("岬の朝", "title.ogg")]
+TRACKS = [("岬の朝", "title.ogg"), ("霧の夜", "fog.ogg")]
 HEADINGS = {"CGMODE.png": "ＣＧギャラリー", "OMOIDEMODE.png": "おもいで", "SOUNDMODE.png": "ミュージック"}
 
 
@@ -31,9 +38,13 @@ def write_text(path, lines):
         f.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
 
 
-def thumbnail(name):
-    """The background drawn whole and made small, each thumbnail pixel the mean of a 5 x 5 block."""
+def thumbnail(name, character=None):
+    """The background drawn whole, the character standing in its middle, made small: each thumbnail
+    pixel the mean of a 5 x 5 block."""
     big = pictures.BACKGROUNDS[name + ".png"]()
+    if character:
+        figure = characters.PICTURES[character + ".png"]()
+        big.paste((big.width - figure.width) // 2, big.height - figure.height, figure)
     small = Canvas(THUMB_W, THUMB_H, (0, 0, 0, 255))
     step = big.width // THUMB_W
     for y in range(THUMB_H):
@@ -83,11 +94,13 @@ def main(system_dir, thumb_dir):
         os.makedirs(os.path.join(thumb_dir, "THUMB", "CGMODE"), exist_ok=True)
         thumbnail(group[0]).write_png(os.path.join(thumb_dir, "THUMB", "CGMODE", "%02d.png" % number), alpha=False)
         write_text(os.path.join(system_dir, "SCP", "CG", "%02d.scp" % number), replay(group))
-    for number, shown in enumerate(MEMORIES, 1):
-        os.makedirs(os.path.join(thumb_dir, "THUMB", "OMOIDEMODE"), exist_ok=True)
-        thumbnail(shown[0]).write_png(os.path.join(thumb_dir, "THUMB", "OMOIDEMODE", "%02d.png" % number),
-                                      alpha=False)
-        write_text(os.path.join(system_dir, "SCP", "OMOIDE", "%02d.scp" % number), replay(shown))
+    os.makedirs(os.path.join(thumb_dir, "THUMB", "OMOIDEMODE"), exist_ok=True)
+    os.makedirs(os.path.join(system_dir, "SCP", "OMOIDE"), exist_ok=True)
+    for number, (background, character) in enumerate(MEMORIES, 1):
+        thumbnail(background, character).write_png(
+            os.path.join(thumb_dir, "THUMB", "OMOIDEMODE", "%02d.png" % number), alpha=False)
+        story.convert(os.path.join(REPLAYS, "%02d.txt" % number),
+                      os.path.join(system_dir, "SCP", "OMOIDE", "%02d.scp" % number))
 
 
 if __name__ == "__main__":

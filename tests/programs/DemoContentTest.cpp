@@ -1,7 +1,7 @@
 // The demo as demo/build.sh makes it: the entries and loose files the engine loads are there with the
 // sizes its screens cut, and the story's scripts are Shift-JIS with CR LF that tokenize into pages the
 // message window can show, play every story command at least once and name only pictures, sounds,
-// movies, stages, labels and scripts the demo has.
+// movies, stages, labels and scripts the demo has; the gallery lists hold what the story unlocks.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -317,6 +317,60 @@ TEST_F(DemoContentTest, StoryPlaysEveryStoryCommandAndNamesWhatTheDemoHas) {
     for (const char* key : {"NEXTSCP", "GAMEOVERSCP"})
       EXPECT_GT(system_.GetSize("SCP\\" + StageValue(conf, key)), 0) << stage << ": " << key;
   }
+}
+
+// The data lines of a CR LF list, each cut at its commas.
+std::vector<std::vector<std::string>> ListLines(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  for (size_t from = 0, end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2) {
+    if (end == from) continue;
+    lines.emplace_back();
+    CSjisString::Split(text.substr(from, end - from), lines.back());
+  }
+  return lines;
+}
+
+// The story (every script but the galleries' replays) sets memories flags 1 to the list's total, each
+// with its replay and thumbnail; it plays only music of the music list, and shows the head of every CG
+// group and only pictures of the registry.
+TEST_F(DemoContentTest, TheGalleryListsHoldWhatTheStoryUnlocks) {
+  std::set<int> flags;
+  std::set<std::string> music, backgrounds;
+  for (const auto& [name, words] : Words(system_)) {
+    if (name.rfind("SCP\\CG\\", 0) == 0 || name.rfind("SCP\\OMOIDE\\", 0) == 0) continue;
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+      if (words[i] == "@OMOIDE_FLAG_SET") flags.insert(std::stoi(words[i + 1]));
+      if (words[i] == "@bgm_play") music.insert(words[i + 1]);
+      if (words[i] == "@bg_load") backgrounds.insert(words[i + 1].substr(0, words[i + 1].find('.')));
+    }
+  }
+  const auto memories = ListLines(Entry("system.pkd", "CONFIG\\OMOIDEMODE.TXT"));
+  ASSERT_EQ(memories.size(), 1u);
+  ASSERT_EQ(memories[0].size(), 2u);
+  const int total = std::stoi(memories[0][0]);
+  std::set<int> all;
+  for (int m = 1; m <= total; ++m) {
+    all.insert(m);
+    const std::string number = (m < 10 ? "0" : "") + std::to_string(m);
+    EXPECT_GT(system_.GetSize("SCP\\OMOIDE\\" + number + ".scp"), 0) << m;
+    EXPECT_EQ(PngSize(Entry("thumb.pkd", "THUMB\\OMOIDEMODE\\" + number + ".png")), std::make_pair(160, 120)) << m;
+  }
+  EXPECT_EQ(flags, all);
+
+  std::set<std::string> listed;
+  for (const auto& track : ListLines(Entry("system.pkd", "CONFIG\\SOUNDMODE.TXT"))) {
+    ASSERT_EQ(track.size(), 2u);
+    listed.insert(track[1]);
+  }
+  for (const std::string& file : music) EXPECT_TRUE(listed.count(file)) << file;
+
+  std::set<std::string> registry;
+  for (const auto& group : ListLines(Entry("system.pkd", "CONFIG\\CGMODE.TXT"))) {
+    ASSERT_FALSE(group.empty());
+    EXPECT_TRUE(backgrounds.count(group[0])) << group[0];
+    registry.insert(group.begin(), group.end());
+  }
+  for (const std::string& name : backgrounds) EXPECT_TRUE(registry.count(name)) << name;
 }
 
 }  // namespace
