@@ -1,6 +1,7 @@
 // The action game's claim solver on a fresh field beside a plain stack flood fill of the same
 // area, and one whole frame of the game on the software device: the cover, the player, a line of
-// about 500 cells, the claim runner and a full ring of shards (and the same without them).
+// about 500 cells, the claim runner and a full ring of shards (and the same without them); and the
+// worst frame, with every ring and table of actors near full.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "action/field/LineEraser.h"
 #include "action/field/PlayerMoves.h"
 #include "action/field/Shards.h"
+#include "action/round/BlockParticles.h"
 #include "framework/PackFile.h"
 #include "framework/app/GameApp.h"
 #include "framework/app/Input.h"
@@ -154,12 +156,30 @@ struct GameOnDevice {
   platform::Window* window = nullptr;
 };
 
+// A boss that keeps still far right of the cuts: without a living boss the round counts as won.
+void PlaceBoss(ActionState& s) {
+  s.stageInfo.round = 1;
+  BossRecord& boss = s.boss;
+  boss.alive = 1;
+  boss.kind = 0;
+  boss.x = 640;
+  boss.y = 300;
+  boss.hp = boss.shownHp = boss.maxHp = kBossMaxHp;
+  for (int i = 0; i < kBossHistory; ++i) {
+    boss.historyX[i] = boss.x;
+    boss.historyY[i] = boss.y;
+  }
+  boss.timerA = 1000000;
+  boss.fireTimer = 1000000;
+}
+
 void ActionGameFrame(benchmark::State& bench) {
   GameOnDevice g;
   ActionState& s = g.game->State();
   g.game->StartStage("none");
   s.roundState = RoundState::Play;
   s.player.lives = 6;
+  PlaceBoss(s);
   g.game->Assets().cover.SetAlpha(255);
   g.game->Assets().picture.SetAlpha(255);
   g.game->RenderCover();
@@ -192,5 +212,114 @@ void ActionGameFrame(benchmark::State& bench) {
 
 // With a full ring of 100 shards of 40 x 40 pixels, and without shards.
 BENCHMARK(ActionGameFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Every ring in flight at once (or those of the mask), over the closing line's claim runner: the whole frame a claim of
+// the last ground can bring while the boss fires its full table of trailed shots.
+enum Rings { kShards = 1, kShots = 2, kEnemies = 4, kParticles = 8, kSparks = 16, kEveryRing = 31 };
+
+void FillRings(ActionState& s, int rings) {
+  for (int i = 0; i < (rings & kShards ? kShardRing / 2 : 0); ++i) {
+    const int x = 40 + 6 * (i % 10) * 5, y = 60 + 40 * (i / 10);
+    LaunchShardPair(s, x, y, x + 20, y + 20);
+  }
+  // Trailed shots with the whole trail laid out behind them, flying slowly over free ground.
+  for (int i = 0; i < (rings & kShots ? kBossShotCapacity : 0); ++i) {
+    BossShot& shot = s.bossShots[i];
+    shot.active = 1;
+    shot.type = ShotType::Trailed;
+    shot.x = static_cast<float>(480 + 18 * (i % 16));
+    shot.y = static_cast<float>(120 + 26 * (i / 16));
+    shot.vx = i % 2 == 0 ? 1.0f : -1.0f;
+    shot.vy = i % 3 == 0 ? 1.0f : -1.0f;
+    for (int j = BossShot::kTrailLength - 1; j >= 0; --j) {
+      shot.x -= 0.05f * shot.vx;
+      shot.y -= 0.05f * shot.vy;
+      shot.PushTrail();
+    }
+    shot.x += 0.05f * shot.vx * BossShot::kTrailLength;
+    shot.y += 0.05f * shot.vy * BossShot::kTrailLength;
+    shot.life = 100000;
+    shot.trailLength = BossShot::kTrailLength - 1;
+  }
+  s.enemyCount = rings & kEnemies ? kEnemyCapacity : 0;
+  for (int i = 0; i < kEnemyCapacity; ++i) {
+    EnemyRecord& enemy = s.enemies[i];
+    enemy = EnemyRecord{};
+    enemy.kind = i % 8;
+    enemy.x = enemy.x0 = 250 + 8 * (i % 4);
+    enemy.y = enemy.y0 = 60 + 50 * (i / 4);
+    enemy.dx = 1;
+    enemy.dy = enemy.kind == 7 ? 30 : 1;
+    enemy.speed = 1;
+  }
+  s.enemiesFrozen = false;
+  for (int i = 0; i < (rings & kParticles ? kBlockParticleRing : 0); ++i) {
+    BlockParticle& particle = s.particles[i];
+    particle.active = 1;
+    particle.x = static_cast<float>(40 + (i * 7) % 360);
+    particle.y = static_cast<float>(40 + (i * 13) % 520);
+    particle.vx = 0.1f;
+    particle.vy = -0.1f;
+    particle.power = i % kPowerLevels;
+    for (int j = 0; j < BlockParticle::kTrailLength; ++j) {
+      particle.trailX[j] = particle.x - static_cast<float>(j);
+      particle.trailY[j] = particle.y + static_cast<float>(j);
+    }
+  }
+  // The size a landing particle sets off, the most common explosion.
+  for (int i = 0; i < (rings & kSparks ? kSparkRing : 0); ++i)
+    SpawnSpark(s, static_cast<float>(30 + (i * 11) % 740), static_cast<float>(30 + (i * 17) % 540), 32, 32);
+}
+
+void WorstActionGameFrame(benchmark::State& bench) {
+  GameOnDevice g;
+  ActionState& s = g.game->State();
+  g.game->StartStage("none");
+  s.roundState = RoundState::Play;
+  s.player.lives = 6;
+  s.score = 123456789;
+  PlaceBoss(s);
+  g.game->Assets().cover.SetAlpha(255);
+  g.game->Assets().picture.SetAlpha(255);
+  g.game->RenderCover();
+  g.Frames(2, {kButtonRight});
+  g.Frames(100, {kButtonDown, kButtonDecide});
+  g.Frames(115, {kButtonRight, kButtonDecide});
+  g.Frames(32, {kButtonDown, kButtonDecide});
+  if (!s.claimAnimation) {
+    bench.SkipWithError("the line did not close");
+    return;
+  }
+  FillRings(s, static_cast<int>(bench.range(0)));
+  const auto full = std::make_unique<ActionState>(s);
+  int shots = 0, particles = 0, sparks = 0;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    s = *full;
+    bench.ResumeTiming();
+    g.Frame({});
+    bench.PauseTiming();
+    shots = particles = sparks = 0;
+    for (const BossShot& shot : s.bossShots) shots += shot.active;
+    for (const BlockParticle& particle : s.particles) particles += particle.active;
+    for (const SparkRecord& spark : s.sparks) sparks += spark.active;
+    bench.ResumeTiming();
+  }
+  bench.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(bench.iterations()),
+                                                           benchmark::Counter::kIsRate);
+  bench.counters["shots_left"] = shots;
+  bench.counters["particles_left"] = particles;
+  bench.counters["sparks_left"] = sparks;
+}
+
+// Every ring, then each alone to show what the frame's time goes to.
+BENCHMARK(WorstActionGameFrame)
+    ->Arg(kEveryRing)
+    ->Arg(kShards)
+    ->Arg(kShots)
+    ->Arg(kEnemies)
+    ->Arg(kParticles)
+    ->Arg(kSparks)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
