@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -342,6 +344,63 @@ TEST_F(DemoRun, ChoiceByClickActionGameAndTheStoryAfterTheGameOver) {
     if (Differing(Frame(f), fog, 0, 0, 240, 380) == 0) story = f;
   ASSERT_GT(story, 0);
   EXPECT_GT(story - action, 180000 / kStepMs);
+}
+
+// Round 1 played with the keys: the story reaches "@CALL_ZORBIT" with Ctrl held and clicks, then
+// Right walks the top border and Space held with Down or Up cuts three strips from border to
+// border, each claim left of the boss. The intro's lettering, the field with its cover, the first
+// claim's shards and particles, the picture under the claimed strips and the heads-up display are
+// captured; after 180 s the time-up hands back to "zorbit_over", whose fog scene shows before the
+// round starts again.
+TEST_F(DemoRun, CutsClaimTheGroundAndTheTimeUpHandsBackToTheStory) {
+  const Picture cover = Entry(system_, "STAGEDATA\\BG\\st1_cover.png");
+  const Picture picture = Entry(system_, "STAGEDATA\\BG\\st1_pic.png");
+  const Picture fog = Entry(bg_, "BG\\fog_sea.png");
+  ASSERT_EQ(picture.width, 800);
+  std::string input = StartTheStory() + "41 mouse 400 246\n60 key LCONTROL down\n";
+  for (int f = 70; f < 660; f += 8)
+    input += std::to_string(f) + " button left down\n" + std::to_string(f + 1) + " button left up\n";
+  input += "662 key LCONTROL up\n";
+  int at = 1000;
+  const auto hold = [&input, &at](int frames, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) input += std::to_string(at) + " key " + key + " down\n";
+    for (const char* key : keys) input += std::to_string(at + frames) + " key " + key + " up\n";
+    at += frames + 1;
+  };
+  // 2 cells a frame: columns 57, 137 and 217 of the field, each cut 280 cells long.
+  hold(20, {"RIGHT"});
+  hold(140, {"SPACE", "DOWN"});
+  at += 60;
+  hold(40, {"RIGHT"});
+  hold(140, {"SPACE", "UP"});
+  at += 60;
+  hold(40, {"RIGHT"});
+  hold(140, {"SPACE", "DOWN"});
+  for (int f = 12000; f < 12600; f += 20)
+    input += std::to_string(f) + " button left down\n" + std::to_string(f + 1) + " button left up\n";
+  ASSERT_EQ(Run(input, "750,1000,1200,1700,12200,12460", 12600), 0) << err_;
+
+  // The left strips: x 40 to 260, below the display's panel.
+  const auto shows = [](const Picture& frame, const std::function<uint32_t(int, int)>& expected) {
+    int shown = 0;
+    for (int y = 180; y < 590; y += 41)
+      for (int x = 40; x < 260; x += 22) shown += Distance(frame.Rgb(x, y), expected(x, y)) <= 2;
+    return shown;
+  };
+  const auto covered = [&cover](int x, int y) { return Tinted(cover.Rgb(x, y), 0x8F8F8F); };
+  const auto revealed = [&picture](int x, int y) { return picture.Rgb(x, y); };
+  const Picture intro = Frame(750), play = Frame(1000), claim = Frame(1200), claimed = Frame(1700);
+  EXPECT_GT(Differing(intro, play, 0, 160, 800, 600), 5000);  // the stage lettering and its flash
+  EXPECT_GE(shows(play, covered), 90);
+  EXPECT_GT(Differing(claim, play, 0, 160, 800, 600), 2000);  // shards, particles and the claim runner
+  EXPECT_GE(shows(claimed, revealed), 90);
+  EXPECT_LE(shows(claimed, covered), 10);
+  // The score (nine digits from x 195) changed from zeros with the claims; the time counted down.
+  EXPECT_GT(Differing(claimed, play, 195, 25, 405, 60), 200);
+  EXPECT_GT(Differing(claimed, play, 10, 25, 110, 85), 200);
+  // Time up: the claimed ground is kept under the letters; then the story's fog.
+  EXPECT_GE(shows(Frame(12200), revealed), 80);
+  EXPECT_EQ(Differing(Frame(12460), fog, 0, 0, 240, 380), 0);
 }
 
 // The first run reads seven pages, asks to go back to the title (NO stays, YES returns with
