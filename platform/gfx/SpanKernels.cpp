@@ -27,7 +27,7 @@ size_t KernelIndex(const SpanState& state, bool texels, bool depth) {
   const DepthTest zTest = !depth || !state.zTest ? DepthTest::kNone
                           : state.zPass == 3     ? DepthTest::kLessEqual
                                                  : DepthTest::kTable;
-  return static_cast<size_t>(ShapeNumber(source, state.over, zTest, depth && state.zWrite));
+  return static_cast<size_t>(ShapeNumber(source, state.blend, zTest, depth && state.zWrite));
 }
 
 bool UseAvx2() { return g_avx2Allowed.load(std::memory_order_relaxed) && HasAvx2(); }
