@@ -55,8 +55,10 @@ struct SpanKernels {
 };
 SpanKernels SelectSpanKernels(const SpanState& state, bool texels, bool depth);
 
-// Whether the span kernels may use AVX2 where the processor has it; else SSE2 (a test switch; the
-// pixels are the same).
+// Whether the span kernels and the affine triangles' rows may use AVX2 where the processor has it;
+// else SSE2 (a test switch; the pixels are the same).
 void SetSpanKernelsAvx2(bool enabled);
+// Whether they do.
+bool SpanKernelsUseAvx2();
 
 }  // namespace platform
