@@ -3,6 +3,9 @@
 #include <emmintrin.h>
 
 #include <atomic>
+#include <cstdint>
+
+#include "platform/gfx/SpanKernels.h"
 
 namespace platform {
 
@@ -258,12 +261,18 @@ AffineTriangle PlanAffineTriangle(const PixelPipeline& p, const Setup& s) {
   // The pair's coordinates keep 32 bits, which hold every texel index the masks of up to 2^23 take.
   const bool wrapsPowerOfTwo = t.sampler.maskU >= 0 && t.sampler.maskV >= 0 && t.sampler.width <= 1 << 23 &&
                                t.sampler.height <= 1 << 23;
-  if (linear && t.sampler.direct32 && wrapsPowerOfTwo && stage != Stage::kAny && blending != Blending::kAny)
-    t.row = stage == Stage::kTexel
-                ? (blending == Blending::kOver ? &ShadeLinearRow32<Stage::kTexel, Blending::kOver>
-                                               : &ShadeLinearRow32<Stage::kTexel, Blending::kReplace>)
-                : (blending == Blending::kOver ? &ShadeLinearRow32<Stage::kModulate, Blending::kOver>
-                                               : &ShadeLinearRow32<Stage::kModulate, Blending::kReplace>);
+  if (!linear || !t.sampler.direct32 || !wrapsPowerOfTwo || stage == Stage::kAny || blending == Blending::kAny)
+    return t;
+  const int64_t texelsInRows = int64_t{t.sampler.texture->pitch / 4} * t.sampler.height;
+  if (SpanKernelsUseAvx2() && !p.alphaTest && t.sampler.texture->pitch % 4 == 0 && texelsInRows <= INT32_MAX) {
+    t.row = LinearRow32Avx2(stage == Stage::kModulate, blending == Blending::kOver);
+    return t;
+  }
+  t.row = stage == Stage::kTexel
+              ? (blending == Blending::kOver ? &ShadeLinearRow32<Stage::kTexel, Blending::kOver>
+                                             : &ShadeLinearRow32<Stage::kTexel, Blending::kReplace>)
+              : (blending == Blending::kOver ? &ShadeLinearRow32<Stage::kModulate, Blending::kOver>
+                                             : &ShadeLinearRow32<Stage::kModulate, Blending::kReplace>);
   return t;
 }
 

@@ -25,4 +25,9 @@ struct AffineTriangle {
 // Under SetTriangleFastPath.
 AffineTriangle PlanAffineTriangle(const PixelPipeline& p, const Setup& s);
 
+// The rows of LINEAR on a wrapped power-of-two 32-bit texture whose rows of 32-bit indices reach
+// every texel, modulated by the diffuse colour or by white, blended SRCALPHA / INVSRCALPHA or not,
+// without the alpha test, eight pixels a step. Only for a processor with AVX2.
+AffineTriangleRow LinearRow32Avx2(bool modulate, bool over);
+
 }  // namespace platform::raster

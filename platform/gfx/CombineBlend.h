@@ -158,6 +158,11 @@ inline bool IsSrcAlphaOver(const PixelPipeline& p) {
   return p.blend && p.blendOp == BlendOp::Add && p.srcBlend == Blend::SrcAlpha && p.destBlend == Blend::InvSrcAlpha;
 }
 
+// ZERO / INVSRCALPHA with ADD: the target darkened where the source is opaque.
+inline bool IsErase(const PixelPipeline& p) {
+  return p.blend && p.blendOp == BlendOp::Add && p.srcBlend == Blend::Zero && p.destBlend == Blend::InvSrcAlpha;
+}
+
 // BlendColors for SRCALPHA / INVSRCALPHA with ADD.
 [[gnu::always_inline]] inline uint32_t BlendSrcAlphaOver(uint32_t src, uint32_t dst) {
   const uint32_t sa = src >> 24;

@@ -22,22 +22,24 @@ enum class DepthTest {
 // What a kernel does, fixed at compile time so that its loop has no branches.
 struct Shape {
   Source source;
-  bool over;
+  SpanBlend blend;
   DepthTest zTest;
   bool zWrite;
   constexpr bool texels() const { return source != Source::kFlat; }
   constexpr bool depth() const { return zTest != DepthTest::kNone || zWrite; }
 };
 
-// Shape number: bit 0 the z write, bit 1 the blend, then 3 z tests, then 4 sources.
-constexpr int kShapes = 48;
+// Shape number: bit 0 the z write, then 3 blends, then 3 z tests, then 4 sources.
+constexpr int kShapes = 72;
 
 constexpr Shape ShapeOf(int n) {
-  return {static_cast<Source>(n / 12), (n & 2) != 0, static_cast<DepthTest>(n / 4 % 3), (n & 1) != 0};
+  return {static_cast<Source>(n / 18), static_cast<SpanBlend>(n / 2 % 3), static_cast<DepthTest>(n / 6 % 3),
+          (n & 1) != 0};
 }
 
-constexpr int ShapeNumber(Source source, bool over, DepthTest zTest, bool zWrite) {
-  return static_cast<int>(source) * 12 + static_cast<int>(zTest) * 4 + (over ? 2 : 0) + (zWrite ? 1 : 0);
+constexpr int ShapeNumber(Source source, SpanBlend blend, DepthTest zTest, bool zWrite) {
+  return static_cast<int>(source) * 18 + static_cast<int>(zTest) * 6 + static_cast<int>(blend) * 2 +
+         (zWrite ? 1 : 0);
 }
 
 struct SpanKernelTable {

@@ -27,16 +27,16 @@ size_t KernelIndex(const SpanState& state, bool texels, bool depth) {
   const DepthTest zTest = !depth || !state.zTest ? DepthTest::kNone
                           : state.zPass == 3     ? DepthTest::kLessEqual
                                                  : DepthTest::kTable;
-  return static_cast<size_t>(ShapeNumber(source, state.over, zTest, depth && state.zWrite));
+  return static_cast<size_t>(ShapeNumber(source, state.blend, zTest, depth && state.zWrite));
 }
-
-bool UseAvx2() { return g_avx2Allowed.load(std::memory_order_relaxed) && HasAvx2(); }
 
 }  // namespace
 
+bool SpanKernelsUseAvx2() { return g_avx2Allowed.load(std::memory_order_relaxed) && HasAvx2(); }
+
 SpanKernels SelectSpanKernels(const SpanState& state, bool texels, bool depth) {
   const size_t index = KernelIndex(state, texels, depth);
-  const SpanKernelTable& table = UseAvx2() ? Avx2SpanKernels() : Sse2SpanKernels();
+  const SpanKernelTable& table = SpanKernelsUseAvx2() ? Avx2SpanKernels() : Sse2SpanKernels();
   return {table.span[index], table.rect[index]};
 }
 

@@ -1,19 +1,26 @@
 #pragma once
 // The rasterizer's commonest span, several pixels at a time: every pixel's source is its own texel
-// of a contiguous run (or one flat colour), optionally modulated by a flat colour, then copied or
-// blended SRCALPHA / INVSRCALPHA over the target, under one depth for the whole span. The pixels
-// are bit for bit those of the rasterizer's scalar span.
+// of a contiguous run (or one flat colour), optionally modulated by a flat colour, then copied,
+// blended SRCALPHA / INVSRCALPHA over the target or erasing it ZERO / INVSRCALPHA, under one depth
+// for the whole span. The pixels are bit for bit those of the rasterizer's scalar span.
 #include <cstddef>
 #include <cstdint>
 
 namespace platform {
+
+// How the source meets the target pixel, each with ADD.
+enum class SpanBlend : uint8_t {
+  kReplace,  // no blend: the source replaces the pixel
+  kOver,     // SRCALPHA / INVSRCALPHA
+  kErase,    // ZERO / INVSRCALPHA: the target darkened by the source's alpha
+};
 
 struct SpanState {
   uint32_t flat = 0;       // the source of every pixel without texels
   uint32_t texelOr = 0;    // ORed into every texel (X8R8G8B8 textures read opaque)
   bool modulate = false;   // each texel times tint, channel by channel, as MODULATE rounds
   uint32_t tint = 0;
-  bool over = false;       // SRCALPHA / INVSRCALPHA with ADD; else the source replaces the pixel
+  SpanBlend blend = SpanBlend::kReplace;
   uint32_t alphaOr = 0;    // ORed into the destination read and the pixel written (X8 targets)
   bool zTest = false;      // with a depth row only, as zWrite
   uint32_t zPass = 0;      // passing orders of (span depth, stored depth): 1 less, 2 equal, 4 greater
@@ -48,8 +55,10 @@ struct SpanKernels {
 };
 SpanKernels SelectSpanKernels(const SpanState& state, bool texels, bool depth);
 
-// Whether the span kernels may use AVX2 where the processor has it; else SSE2 (a test switch; the
-// pixels are the same).
+// Whether the span kernels and the affine triangles' rows may use AVX2 where the processor has it;
+// else SSE2 (a test switch; the pixels are the same).
 void SetSpanKernelsAvx2(bool enabled);
+// Whether they do.
+bool SpanKernelsUseAvx2();
 
 }  // namespace platform

@@ -3,10 +3,13 @@
 // but for Avx2SpanKernels, so none of its code is shared with the other files.
 #include <immintrin.h>
 
+#include "platform/gfx/BlendAvx2.h"
 #include "platform/gfx/SpanKernelLoops.h"
 
 namespace platform::span_detail {
 namespace {
+
+using namespace avx2_detail;
 
 struct Avx2Constants {
   explicit Avx2Constants(const SpanState& s)
@@ -20,36 +23,26 @@ struct Avx2Constants {
   DepthConstants depths;  // eight 16-bit depths fill one SSE register
 };
 
-inline __m256i Div255Avx2(__m256i x) {
-  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(-32639)), 7);
-}
-
-inline __m256i Mul255Avx2(__m256i a, __m256i b) {
-  return Div255Avx2(_mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(127)));
-}
-
 inline __m256i FadeAvx2(__m256i pixels, __m256i alpha) {
   const __m256i faded = Mul255Avx2(_mm256_srli_epi32(pixels, 24), alpha);
   return _mm256_or_si256(_mm256_and_si256(pixels, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(faded, 24));
 }
 
-// BlendPacked with fs = the source alpha and fd = 255 - fs on eight pixels. Each 16-bit lane
-// pairs a channel of source and destination as signed bytes (c - 128) with the factors, so one
-// multiply-add gives s fs + d fd - 128 * 255 for the channel, which no sum saturates.
-[[gnu::always_inline]] inline __m256i OverAvx2(__m256i src, __m256i dst) {
-  const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
-  const __m256i alphaBytes =
-      _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11,
-                       15, 15, 15, 15);
-  const __m256i fs = _mm256_shuffle_epi8(src, alphaBytes);
-  const __m256i fd = _mm256_xor_si256(fs, _mm256_set1_epi8(-1));  // 255 - fs
-  const __m256i s = _mm256_xor_si256(src, bias), d = _mm256_xor_si256(dst, bias);
-  const __m256i rounding = _mm256_set1_epi16(128 * 255 + 127);
-  const __m256i low = _mm256_add_epi16(
-      _mm256_maddubs_epi16(_mm256_unpacklo_epi8(fs, fd), _mm256_unpacklo_epi8(s, d)), rounding);
-  const __m256i high = _mm256_add_epi16(
-      _mm256_maddubs_epi16(_mm256_unpackhi_epi8(fs, fd), _mm256_unpackhi_epi8(s, d)), rounding);
-  return _mm256_packus_epi16(Div255Avx2(low), Div255Avx2(high));
+// BlendPacked with fs = 0 and fd = 255 - the source alpha on eight pixels: each channel of the
+// destination in a 16-bit lane beside its pixel's fd.
+[[gnu::always_inline]] inline __m256i EraseAvx2(__m256i src, __m256i dst) {
+  const __m256i zero = _mm256_setzero_si256();
+  // Within each 128-bit half the alpha byte of pixels 0, 1 (low) and 2, 3 (high) in every lane.
+  const __m256i lowAlphas = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3,
+                                             -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+  const __m256i highAlphas = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1,
+                                              11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+  const __m256i full = _mm256_set1_epi16(255);
+  const __m256i low = Mul255Avx2(_mm256_unpacklo_epi8(dst, zero),
+                                 _mm256_sub_epi16(full, _mm256_shuffle_epi8(src, lowAlphas)));
+  const __m256i high = Mul255Avx2(_mm256_unpackhi_epi8(dst, zero),
+                                  _mm256_sub_epi16(full, _mm256_shuffle_epi8(src, highAlphas)));
+  return _mm256_packus_epi16(low, high);
 }
 
 template <Shape kShape>
@@ -66,7 +59,8 @@ template <Shape kShape>
     out = _mm256_packus_epi16(Mul255Avx2(_mm256_unpacklo_epi8(out, zero), k.tint),
                               Mul255Avx2(_mm256_unpackhi_epi8(out, zero), k.tint));
   }
-  if constexpr (kShape.over) {
+  if constexpr (kShape.blend == SpanBlend::kErase) out = EraseAvx2(out, _mm256_or_si256(old, k.alphaOr));
+  if constexpr (kShape.blend == SpanBlend::kOver) {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     if (_mm256_testc_si256(out, alpha)) {  // as OpaqueSse2
     } else if (_mm256_testz_si256(out, alpha)) {  // as ClearSse2

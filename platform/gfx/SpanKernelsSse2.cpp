@@ -29,6 +29,12 @@ inline __m128i OverSse2(__m128i src, __m128i dst) {
       _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, fs), _mm_mullo_epi16(dst, fd)), _mm_set1_epi16(127)));
 }
 
+// BlendPacked with fs = 0 and fd = 255 - the source alpha, on two pixels in 16-bit lanes.
+inline __m128i EraseSse2(__m128i src, __m128i dst) {
+  const __m128i fs = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
+  return Mul255Sse2(dst, _mm_sub_epi16(_mm_set1_epi16(255), fs));
+}
+
 struct Sse2Constants {
   explicit Sse2Constants(const SpanState& s)
       : flat(_mm_set1_epi32(static_cast<int>(s.flat))),
@@ -66,7 +72,12 @@ template <Shape kShape>
   if constexpr (kShape.source == Source::kTintedTexels)
     out = _mm_packus_epi16(Mul255Sse2(_mm_unpacklo_epi8(out, zero), k.tint),
                            Mul255Sse2(_mm_unpackhi_epi8(out, zero), k.tint));
-  if constexpr (kShape.over) {
+  if constexpr (kShape.blend == SpanBlend::kErase) {
+    const __m128i dst = _mm_or_si128(old, k.alphaOr);
+    out = _mm_packus_epi16(EraseSse2(_mm_unpacklo_epi8(out, zero), _mm_unpacklo_epi8(dst, zero)),
+                           EraseSse2(_mm_unpackhi_epi8(out, zero), _mm_unpackhi_epi8(dst, zero)));
+  }
+  if constexpr (kShape.blend == SpanBlend::kOver) {
     if (OpaqueSse2(out)) {
     } else if (ClearSse2(out)) {
       out = old;

@@ -306,13 +306,14 @@ bool SameUniformSpans(const PixelPipeline& p, const Setup& s, const AffineSpans&
 
 SpanKernel PlanSpanKernel(const PixelPipeline& p, const Sampler& sampler, const AffineSpans& a) {
   SpanKernel kernel;
-  if ((p.blend && !IsSrcAlphaOver(p)) || (a.texturing && sampler.texture == p.target)) return kernel;
+  const SpanBlend blend = !p.blend ? SpanBlend::kReplace : IsSrcAlphaOver(p) ? SpanBlend::kOver : SpanBlend::kErase;
+  if ((blend == SpanBlend::kErase && !IsErase(p)) || (a.texturing && sampler.texture == p.target)) return kernel;
   SpanState& k = kernel.state;
   k.flat = a.flatSrc;
   k.texelOr = sampler.opaque32 ? 0xFF000000u : 0;
   k.modulate = !a.modulateTextureByWhite;
   k.tint = a.diffuse.a << 24 | a.diffuse.r << 16 | a.diffuse.g << 8 | a.diffuse.b;
-  k.over = p.blend;
+  k.blend = blend;
   k.alphaOr = p.target->format == Format::A8R8G8B8 ? 0 : 0xFF000000u;
   k.zTest = p.zTest;
   k.zPass = CompareMask(p.zFunc).bits;

@@ -223,7 +223,7 @@ std::vector<StateCase> Cases() {
   c.diffuse = 0xC0408020u;
   cases.push_back(c);
   // Long runs of contiguous texels for the span kernels: texture widths that binary fractions hold
-  // and that they do not, by the sprites' states, faded, tinted and opaque.
+  // and that they do not, by the sprites' states, faded, tinted, erasing and opaque.
   struct Wide {
     const char* name;
     int width, height;
@@ -237,7 +237,7 @@ std::vector<StateCase> Cases() {
   const Tint wideTints[] = {{"White", 0xFFFFFFFFu}, {"Faded", 0xC0FFFFFFu}, {"Tinted", 0xA0FF4080u}};
   for (const Wide& w : wides)
     for (const Tint& t : wideTints)
-      for (const Blending& b : {blends[0], blends[4]}) {
+      for (const Blending& b : {blends[0], blends[1], blends[4]}) {
         c = Case(std::string(w.name) + t.name + b.name);
         c.textureWidth = w.width;
         c.textureHeight = w.height;
@@ -566,11 +566,15 @@ TEST_P(GfxTriangleFastPathTest, EqualsGenericPath) {
     ASSERT_EQ(device->GetRenderTarget(0, &target), kOk);
   }
   const uint32_t clearColor = c.textureTarget ? 0x80203040u : 0xFF203040u;
-  std::vector<uint32_t> colors[2], depths[2];
-  for (int pass = 0; pass < 2; ++pass) {
+  // Pass 0 the generic span; 1 and 2 the fast spans on AVX2 (where the processor has it) and on
+  // SSE2.
+  constexpr int kPasses = 3;
+  std::vector<uint32_t> colors[kPasses], depths[kPasses];
+  for (int pass = 0; pass < kPasses; ++pass) {
     GfxTestHooks hooks;
     hooks.triangleFastPath = pass != 0;
     SetGfxTestHooks(hooks);
+    SetSpanKernelsAvx2(pass == 1);
     UseStates(c);
     WriteTexels(texture, c.textureFormat, c.textureWidth, RandomTexels(texelCount, 2024, c.mostlyOpaque, c.mostlyClear));
     device->SetTexture(0, texture);
@@ -583,16 +587,18 @@ TEST_P(GfxTriangleFastPathTest, EqualsGenericPath) {
     depths[pass] = ReadSurfacePixels(depth);
   }
   SetGfxTestHooks({});
-  size_t drawn = 0, differing = 0;
-  for (size_t i = 0; i < colors[0].size(); ++i) {
-    drawn += colors[0][i] != clearColor || depths[0][i] != depths[0][0];
-    differing += colors[1][i] != colors[0][i];
-  }
+  SetSpanKernelsAvx2(true);
+  size_t drawn = 0;
+  for (size_t i = 0; i < colors[0].size(); ++i) drawn += colors[0][i] != clearColor || depths[0][i] != depths[0][0];
   if (c.zFunc != Cmp::Never) {
     EXPECT_GT(drawn, colors[0].size() / 20);  // the scene is not empty
   }
-  EXPECT_EQ(differing, 0u);
-  EXPECT_EQ(depths[1], depths[0]);
+  for (int pass = 1; pass < kPasses; ++pass) {
+    size_t differing = 0;
+    for (size_t i = 0; i < colors[0].size(); ++i) differing += colors[pass][i] != colors[0][i];
+    EXPECT_EQ(differing, 0u) << "pass " << pass;
+    EXPECT_EQ(depths[pass], depths[0]) << "pass " << pass;
+  }
   device->SetTexture(0, nullptr);
   if (c.textureTarget) {
     Surface* backBuffer = nullptr;
