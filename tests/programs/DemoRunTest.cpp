@@ -2,7 +2,6 @@
 // frame) with scripted input. Expected pixels come from the demo's own pictures, read from its
 // packages, and the screens' positions, rates and colours.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -18,49 +17,18 @@
 
 #include "framework/PackFile.h"
 #include "support/AudioCheck.h"
+#include "support/DemoRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace demo_run;
 
 constexpr int kWidth = 800;
 constexpr double kSamplesPerFrame = 44100.0 * 16 / 1000;
 
-std::string Bin(const std::string& name) { return std::string(VELUNE_BIN_DIR) + "/" + name; }
-
-struct Picture {
-  int width = 0;
-  std::vector<uint8_t> rgba;
-  uint32_t Rgb(int x, int y) const {
-    const size_t i = 4 * (static_cast<size_t>(width) * y + x);
-    return rgba.at(i) << 16 | rgba.at(i + 1) << 8 | rgba.at(i + 2);
-  }
-  int Alpha(int x, int y) const { return rgba.at(4 * (static_cast<size_t>(width) * y + x) + 3); }
-};
-
-Picture Decode(const std::string& png, bool fromFile) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  const bool begun = fromFile ? png_image_begin_read_from_file(&image, png.c_str())
-                              : png_image_begin_read_from_memory(&image, png.data(), png.size());
-  Picture p;
-  if (!begun) return p;
-  image.format = PNG_FORMAT_RGBA;
-  p.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr)) return Picture{};
-  p.width = static_cast<int>(image.width);
-  return p;
-}
-
 int Channel(uint32_t rgb, int shift) { return static_cast<int>(rgb >> shift & 0xFF); }
-
-// The largest difference of the three channels.
-int Distance(uint32_t a, uint32_t b) {
-  int d = 0;
-  for (int shift : {0, 8, 16}) d = std::max(d, std::abs(Channel(a, shift) - Channel(b, shift)));
-  return d;
-}
 
 // What a picture's pixel becomes under a tint and a black cover of the given alpha.
 uint32_t Darkened(uint32_t rgb, int coverAlpha) {
@@ -82,45 +50,11 @@ uint32_t Tinted(uint32_t rgb, uint32_t tint) {
   return out;
 }
 
-// Mono samples of a sound file, through Debian's ffmpeg (the demo is built with it).
-std::vector<int16_t> DecodeSound(const fs::path& file) {
-  std::vector<int16_t> samples;
-  const std::string command = "ffmpeg -loglevel error -i '" + file.string() + "' -f s16le -ac 1 -ar 44100 -";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return samples;
-  std::array<int16_t, 4096> block;
-  for (size_t n; (n = std::fread(block.data(), 2, block.size(), pipe.get())) > 0;)
-    samples.insert(samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
-  return samples;
-}
-
-// Normalised correlation of a[from, from + count) with b[at, at + count).
-double Correlation(const std::vector<int16_t>& a, size_t from, const std::vector<int16_t>& b, size_t at, size_t count) {
-  if (from + count > a.size() || at + count > b.size()) return 0;
-  double ab = 0, aa = 0, bb = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const double x = a[from + i], y = b[at + i];
-    ab += x * y;
-    aa += x * x;
-    bb += y * y;
-  }
-  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
-}
-
-// The best correlation of a's window with b over the positions [first, last] of b, and where.
-std::pair<double, size_t> BestMatch(const std::vector<int16_t>& a, size_t from, size_t count,
-                                    const std::vector<int16_t>& b, size_t first, size_t last) {
-  std::pair<double, size_t> best{-1, 0};
-  for (size_t at = first; at <= last; ++at) best = std::max(best, {Correlation(a, from, b, at, count), at});
-  return best;
-}
-
 class DemoRun : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     built_ = new TempDir;
-    ok_ = RunCommand("bash '" + std::string(VELUNE_SOURCE_DIR) + "/demo/build.sh' '" + VELUNE_BIN_DIR + "' '" +
-                     Built().string() + "' > /dev/null") == 0;
+    ok_ = BuildDemo(Built());
   }
   static void TearDownTestSuite() {
     delete built_;
@@ -147,10 +81,7 @@ class DemoRun : public testing::Test {
     fs::remove_all(shots());
     fs::create_directories(shots());
     WriteFileBytes(dir_.path() / "input.txt", input);
-    // The demo's one title allows one running game per runtime folder: every run has a folder of its own.
-    const fs::path runtime = dir_.path() / "runtime";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
+    const fs::path runtime = OwnRuntimeFolder(dir_.path() / "runtime");
     const std::string line = "cd '" + game().string() + "' && env XDG_RUNTIME_DIR='" + runtime.string() + "' VELUNE_HEADLESS=1 VELUNE_STEP_MS=" +
                              std::to_string(stepMs) + " VELUNE_MAX_FRAMES=" + std::to_string(maxFrames) + " VELUNE_INPUT='" + (dir_.path() / "input.txt").string() +
                              "' VELUNE_CAPTURE='" + shots().string() + "' VELUNE_CAPTURE_FRAMES=" + frames +
@@ -161,32 +92,12 @@ class DemoRun : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  Picture Frame(int n) const {
-    const std::string digits = std::to_string(n);
-    return Decode((shots() / ("frame-" + std::string(6 - digits.size(), '0') + digits + ".png")).string(), true);
-  }
-
-  Picture Entry(CPackFile& pack, const std::string& name) {
-    std::string bytes(static_cast<size_t>(std::max(0, pack.GetSize(name))), '\0');
-    pack.Read(name, bytes.data());
-    return Decode(bytes, false);
-  }
-
-  // The number of pixels of a region that differ from a picture (by more than rounding).
-  static int Differing(const Picture& frame, const Picture& picture, int left, int top, int right, int bottom) {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) n += Distance(frame.Rgb(x, y), picture.Rgb(x, y)) > 2;
-    return n;
-  }
+  Picture Frame(int n) const { return ReadPng(FrameFile(shots(), n)); }
 
   // Right click ends the opening, then entry 0 is clicked at frame 22; the story starts at 53.
   static std::string StartTheStory() {
     return "3 mouse 400 300\n5 button right down\n6 button right up\n20 mouse 100 244\n22 button left down\n"
            "23 button left up\n40 mouse 400 300\n";
-  }
-  static std::string Press(int frame, const std::string& key) {
-    return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";
   }
 
   TempDir dir_;
@@ -200,8 +111,8 @@ class DemoRun : public testing::Test {
 // the chosen one white, the others 0xCCCC55); decide fades to black at 0.512 a millisecond and the
 // story starts on the first frame whose level exceeds 256.
 TEST_F(DemoRun, OpeningTitleAndTheFadeIntoTheStory) {
-  const Picture title = Entry(system_, "SYSTEM\\TITLE\\title.png");
-  const Picture sky = Entry(bg_, "BG\\sky_dawn.png");
+  const Picture title = ReadPngEntry(system_, "SYSTEM\\TITLE\\title.png");
+  const Picture sky = ReadPngEntry(bg_, "BG\\sky_dawn.png");
   ASSERT_EQ(title.width, 800);
   ASSERT_EQ(Run("3 mouse 400 300\n40 button right down\n41 button right up\n60 mouse 100 244\n62 button left down\n"
                 "63 button left up\n",
@@ -217,7 +128,7 @@ TEST_F(DemoRun, OpeningTitleAndTheFadeIntoTheStory) {
   EXPECT_EQ(Differing(menu, title, 300, 0, 800, 600), 0);
   const std::array<uint32_t, 7> tints = {0xFFFFFF, 0x333333, 0x333333, 0x333333, 0x333333, 0xCCCC55, 0xCCCC55};
   for (int e = 0; e < 7; ++e) {
-    const Picture entry = Entry(system_, "SYSTEM\\TITLE\\" + std::to_string(e) + ".png");
+    const Picture entry = ReadPngEntry(system_, "SYSTEM\\TITLE\\" + std::to_string(e) + ".png");
     ASSERT_EQ(entry.width, 256) << e;
     int wrong = 0;
     // The entries are 48 rows high at a pitch of 36: the rows the neighbours overlap are left out.
@@ -245,7 +156,7 @@ TEST_F(DemoRun, OpeningTitleAndTheFadeIntoTheStory) {
 // at 5.12 pixels a millisecond, Left and Right wrap between CONFIG, TITLE and the icon, Backspace
 // slides it out at 2.56; Return and a click move the pages on.
 TEST_F(DemoRun, WindowHidingSystemMenuAndPages) {
-  const Picture sky = Entry(bg_, "BG\\sky_dawn.png");
+  const Picture sky = ReadPngEntry(bg_, "BG\\sky_dawn.png");
   std::string input = StartTheStory();
   input += Press(260, "TAB") + Press(280, "TAB") + Press(300, "BACK") + Press(330, "RIGHT") + Press(336, "LEFT") +
            Press(340, "LEFT") + Press(344, "RIGHT") + Press(350, "BACK") + Press(380, "RETURN") +
@@ -296,8 +207,8 @@ TEST_F(DemoRun, WindowHidingSystemMenuAndPages) {
 
 // Ctrl held passes unread pages too: well past the harbour, where the first run stopped.
 TEST_F(DemoRun, CtrlHeldPassesUnreadPages) {
-  const Picture sky = Entry(bg_, "BG\\sky_dawn.png");
-  const Picture harbour = Entry(bg_, "BG\\harbour.png");
+  const Picture sky = ReadPngEntry(bg_, "BG\\sky_dawn.png");
+  const Picture harbour = ReadPngEntry(bg_, "BG\\harbour.png");
   ASSERT_EQ(Run(StartTheStory() + "200 key LCONTROL down\n600 key LCONTROL up\n", "640", 650), 0) << err_;
   EXPECT_GT(Differing(Frame(640), sky, 0, 0, 800, 380), 100000);
   EXPECT_GT(Differing(Frame(640), harbour, 0, 0, 800, 380), 100000);
@@ -312,8 +223,8 @@ TEST_F(DemoRun, CtrlHeldPassesUnreadPages) {
 // game over a click hands back to the story, whose follow-up script shows the fog again. 50 ms
 // frames keep the run short.
 TEST_F(DemoRun, ChoiceByClickActionGameAndTheStoryAfterTheGameOver) {
-  const Picture cover = Entry(system_, "STAGEDATA\\BG\\st1_cover.png");
-  const Picture fog = Entry(bg_, "BG\\fog_sea.png");
+  const Picture cover = ReadPngEntry(system_, "STAGEDATA\\BG\\st1_cover.png");
+  const Picture fog = ReadPngEntry(bg_, "BG\\fog_sea.png");
   ASSERT_EQ(cover.width, 800);
   constexpr int kStepMs = 50, kLast = 4600, kEvery = 25;
   std::string input = StartTheStory() + "41 mouse 400 246\n60 key LCONTROL down\n";
@@ -353,9 +264,9 @@ TEST_F(DemoRun, ChoiceByClickActionGameAndTheStoryAfterTheGameOver) {
 // captured; after 180 s the time-up hands back to "zorbit_over", whose fog scene shows before the
 // round starts again.
 TEST_F(DemoRun, CutsClaimTheGroundAndTheTimeUpHandsBackToTheStory) {
-  const Picture cover = Entry(system_, "STAGEDATA\\BG\\st1_cover.png");
-  const Picture picture = Entry(system_, "STAGEDATA\\BG\\st1_pic.png");
-  const Picture fog = Entry(bg_, "BG\\fog_sea.png");
+  const Picture cover = ReadPngEntry(system_, "STAGEDATA\\BG\\st1_cover.png");
+  const Picture picture = ReadPngEntry(system_, "STAGEDATA\\BG\\st1_pic.png");
+  const Picture fog = ReadPngEntry(bg_, "BG\\fog_sea.png");
   ASSERT_EQ(picture.width, 800);
   std::string input = StartTheStory() + "41 mouse 400 246\n60 key LCONTROL down\n";
   for (int f = 70; f < 660; f += 8)
@@ -421,8 +332,8 @@ class DemoSkipRun : public DemoRun, public testing::WithParamInterface<const cha
 };
 
 TEST_F(DemoSkipRun, BackToTheTitleAndQuitWriteTheReadText) {
-  const Picture harbour = Entry(bg_, "BG\\harbour.png");
-  const Picture title = Entry(system_, "SYSTEM\\TITLE\\title.png");
+  const Picture harbour = ReadPngEntry(bg_, "BG\\harbour.png");
+  const Picture title = ReadPngEntry(system_, "SYSTEM\\TITLE\\title.png");
   ReadSevenPagesAndQuit();
   // The dialog's frame (240, 236, 320, 128 in 0x666666) over the story, gone after NO, back again.
   EXPECT_GT(Differing(Frame(912), harbour, 240, 236, 560, 364), 30000);
@@ -447,8 +358,8 @@ TEST_F(DemoSkipRun, BackToTheTitleAndQuitWriteTheReadText) {
 }
 
 TEST_P(DemoSkipRun, SkipPassesReadTextAndStopsAtUnread) {
-  const Picture sky = Entry(bg_, "BG\\sky_dawn.png");
-  const Picture harbour = Entry(bg_, "BG\\harbour.png");
+  const Picture sky = ReadPngEntry(bg_, "BG\\sky_dawn.png");
+  const Picture harbour = ReadPngEntry(bg_, "BG\\harbour.png");
   ReadSevenPagesAndQuit();
   // The second run without music, so that the mix holds the voices alone: step 0 of the music volume.
   std::string settings = ReadFileBytes(game() / "system.dat");

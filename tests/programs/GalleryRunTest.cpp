@@ -5,7 +5,6 @@
 // VELUNE_TITLE_STATE then show what each run unlocked, the rest locked, and both music titles; the
 // special scenario's end opens the CG gallery by play.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,47 +13,13 @@
 #include <vector>
 
 #include "framework/PackFile.h"
+#include "support/DemoRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bin(const std::string& name) { return std::string(VELUNE_BIN_DIR) + "/" + name; }
-
-// Pixels as 0xRRGGBB of a PNG file or of PNG bytes; empty when they cannot be read.
-std::vector<uint32_t> Decode(png_image& image, bool read) {
-  if (!read) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  std::vector<uint32_t> pixels;
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3) pixels.push_back(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-  return pixels;
-}
-
-std::vector<uint32_t> ReadPngFile(const fs::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  return Decode(image, png_image_begin_read_from_file(&image, file.c_str()) != 0);
-}
-
-// An entry of a package decoded; its width in width.
-std::vector<uint32_t> ReadPngEntry(const fs::path& package, const std::string& name, int& width) {
-  CPackFile pack;
-  if (!pack.Open(package.string())) return {};
-  const int32_t size = pack.GetSize(name);
-  if (size <= 0) return {};
-  std::string bytes(static_cast<size_t>(size), '\0');
-  if (pack.Read(name, bytes.data()) != size) return {};
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  const bool read = png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) != 0;
-  width = static_cast<int>(image.width);
-  return Decode(image, read);
-}
-
-uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p.at(static_cast<size_t>(800 * y + x)); }
+using namespace demo_run;
 
 // data.dat: the picture flags from byte 0 (CG registry order), memory m at 0x3B + m, movie row i at 0x5A + i.
 constexpr size_t kLampRoomFlag = 3;  // CGMODE.TXT: sky_dawn, cape_morning, harbour, lamp_room, night_sea, fog_sea
@@ -66,10 +31,10 @@ constexpr size_t kBellMovieFlag = 0x5A;  // "f1add", row 0
 int CellX(int k) { return 53 + 177 * (k % 4) + 40; }
 int CellY(int k) { return 144 + 135 * (k / 4) + 80; }
 
-bool HasWhite(const std::vector<uint32_t>& p, int left, int top, int right, int bottom) {
+bool HasWhite(const Picture& p, int left, int top, int right, int bottom) {
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x)
-      if (((At(p, x, y) >> 16) & 0xFF) > 0xC0 && ((At(p, x, y) >> 8) & 0xFF) > 0xC0 && (At(p, x, y) & 0xFF) > 0xC0)
+      if (((p.Rgb(x, y) >> 16) & 0xFF) > 0xC0 && ((p.Rgb(x, y) >> 8) & 0xFF) > 0xC0 && (p.Rgb(x, y) & 0xFF) > 0xC0)
         return true;
   return false;
 }
@@ -78,10 +43,7 @@ class GalleryRun : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
-    built_ = std::system(("bash '" + std::string(VELUNE_SOURCE_DIR) + "/demo/build.sh' '" + VELUNE_BIN_DIR + "' '" +
-                          Game().string() + "' > /dev/null")
-                             .c_str()) == 0 &&
-             OwnTitleAndEnding();
+    built_ = BuildDemo(Game()) && OwnTitleAndEnding();
     if (!built_) return;
     // The opening ended by the cancel button, the story started from the menu, then a click every
     // 8 frames at (400, 246), inside the first box of the lamp room's choice; the run ends in the
@@ -144,17 +106,18 @@ class GalleryRun : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // The gallery of the title state with the data.dat a run kept, its frame 40 after the opening's cancel.
-  std::vector<uint32_t> Gallery(int state, const std::string& unlocked) {
+  Picture Gallery(int state, const std::string& unlocked) {
     std::error_code ec;
     fs::copy_file(dir_->path() / unlocked, Game() / "data.dat", fs::copy_options::overwrite_existing, ec);
     EXPECT_FALSE(ec) << unlocked;
     EXPECT_EQ(Run("3 key X down\n4 key X up\n", 45, "40", "VELUNE_TITLE_STATE=" + std::to_string(state)), 0);
-    return ReadPngFile(Shots() / "frame-000040.png");
+    return ReadPng(FrameFile(Shots(), 40));
   }
   uint32_t PicturePixel(const std::string& package, const std::string& name) {
-    int width = 0;
-    const std::vector<uint32_t> p = ReadPngEntry(Game() / package, name, width);
-    return p.size() > static_cast<size_t>(80 * width + 40) ? p[static_cast<size_t>(80 * width + 40)] : 0xFFFFFFFFu;
+    CPackFile pack;
+    if (!pack.Open((Game() / package).string())) return 0xFFFFFFFFu;
+    const Picture p = ReadPngEntry(pack, name);
+    return p.rgba.size() > 4 * static_cast<size_t>(80 * p.width + 40) ? p.Rgb(40, 80) : 0xFFFFFFFFu;
   }
 
   static TempDir* dir_;
@@ -185,14 +148,14 @@ TEST_F(GalleryRun, TheRunsReachTheirUnlocks) {
 
 // Groups 1 to 3 open on their thumbnails, the night's group locked; no fifth group.
 TEST_F(GalleryRun, TheCgGalleryShowsTheGroupsThePlayUnlocked) {
-  const std::vector<uint32_t> p = Gallery(30, "choice.dat");
+  const Picture p = Gallery(30, "choice.dat");
   ASSERT_FALSE(p.empty());
   const uint32_t locked = PicturePixel("system.pkd", "CONFIG\\no_release.png");
   for (int k = 0; k < 3; ++k)
-    EXPECT_EQ(At(p, CellX(k), CellY(k)), PicturePixel("thumb.pkd", "THUMB\\CGMODE\\0" + std::to_string(k + 1) + ".png"))
+    EXPECT_EQ(p.Rgb(CellX(k), CellY(k)), PicturePixel("thumb.pkd", "THUMB\\CGMODE\\0" + std::to_string(k + 1) + ".png"))
         << "cell " << k;
-  EXPECT_EQ(At(p, CellX(3), CellY(3)), locked);
-  EXPECT_NE(At(p, CellX(4), CellY(4)), locked);
+  EXPECT_EQ(p.Rgb(CellX(3), CellY(3)), locked);
+  EXPECT_NE(p.Rgb(CellX(4), CellY(4)), locked);
 }
 
 // The demo's special scenario ends with "#cg_quit": read by clicks, it opens the CG gallery on what
@@ -205,19 +168,20 @@ TEST_F(GalleryRun, PlayReachesTheCgGalleryAndLeavesItForTheTitle) {
   for (int f = 60; f < 400; f += 8) input += Clicks(f);
   input += "700 mouse 400 300\n702 button right down\n703 button right up\n";
   ASSERT_EQ(Run(input, 800, "690,790", "VELUNE_TITLE_STATE=23,0"), 0);
-  const std::vector<uint32_t> gallery = ReadPngFile(Shots() / "frame-000690.png");
+  const Picture gallery = ReadPng(FrameFile(Shots(), 690));
   ASSERT_FALSE(gallery.empty());
   for (int k = 0; k < 3; ++k)
-    EXPECT_EQ(At(gallery, CellX(k), CellY(k)), PicturePixel("thumb.pkd", "THUMB\\CGMODE\\0" + std::to_string(k + 1) + ".png"))
+    EXPECT_EQ(gallery.Rgb(CellX(k), CellY(k)), PicturePixel("thumb.pkd", "THUMB\\CGMODE\\0" + std::to_string(k + 1) + ".png"))
         << "cell " << k;
-  EXPECT_EQ(At(gallery, CellX(3), CellY(3)), PicturePixel("system.pkd", "CONFIG\\no_release.png"));
-  const std::vector<uint32_t> title = ReadPngFile(Shots() / "frame-000790.png");
+  EXPECT_EQ(gallery.Rgb(CellX(3), CellY(3)), PicturePixel("system.pkd", "CONFIG\\no_release.png"));
+  const Picture title = ReadPng(FrameFile(Shots(), 790));
   ASSERT_FALSE(title.empty());
-  int width = 0;
-  const std::vector<uint32_t> picture = ReadPngEntry(Game() / "system.pkd", "SYSTEM\\TITLE\\title.png", width);
-  ASSERT_EQ(width, 800);
+  CPackFile system;
+  ASSERT_TRUE(system.Open((Game() / "system.pkd").string()));
+  const Picture picture = ReadPngEntry(system, "SYSTEM\\TITLE\\title.png");
+  ASSERT_EQ(picture.width, 800);
   for (int y : {60, 300, 560})
-    for (int x : {420, 600, 780}) EXPECT_EQ(At(title, x, y), At(picture, x, y)) << x << "," << y;
+    for (int x : {420, 600, 780}) EXPECT_EQ(title.Rgb(x, y), picture.Rgb(x, y)) << x << "," << y;
 }
 
 // Four memories: the unlocked ones on their thumbnails, the others on the locked picture; no fifth cell.
@@ -225,22 +189,22 @@ TEST_F(GalleryRun, TheMemoriesGalleryShowsTheMemoriesThePlayUnlocked) {
   const uint32_t locked = PicturePixel("system.pkd", "CONFIG\\no_release.png");
   const auto thumb = [this](int m) { return PicturePixel("thumb.pkd", "THUMB\\OMOIDEMODE\\0" + std::to_string(m) + ".png"); };
   for (int m = 1; m <= 4; ++m) ASSERT_NE(thumb(m), locked) << "memory " << m;
-  std::vector<uint32_t> p = Gallery(40, "choice.dat");
+  Picture p = Gallery(40, "choice.dat");
   ASSERT_FALSE(p.empty());
-  EXPECT_EQ(At(p, CellX(0), CellY(0)), thumb(1));
-  for (int k : {1, 2, 3}) EXPECT_EQ(At(p, CellX(k), CellY(k)), locked) << "cell " << k;
-  EXPECT_NE(At(p, CellX(4), CellY(4)), locked);
+  EXPECT_EQ(p.Rgb(CellX(0), CellY(0)), thumb(1));
+  for (int k : {1, 2, 3}) EXPECT_EQ(p.Rgb(CellX(k), CellY(k)), locked) << "cell " << k;
+  EXPECT_NE(p.Rgb(CellX(4), CellY(4)), locked);
   p = Gallery(40, "ending.dat");
   ASSERT_FALSE(p.empty());
-  EXPECT_EQ(At(p, CellX(0), CellY(0)), thumb(1));
-  EXPECT_EQ(At(p, CellX(2), CellY(2)), thumb(3));
-  for (int k : {1, 3}) EXPECT_EQ(At(p, CellX(k), CellY(k)), locked) << "cell " << k;
+  EXPECT_EQ(p.Rgb(CellX(0), CellY(0)), thumb(1));
+  EXPECT_EQ(p.Rgb(CellX(2), CellY(2)), thumb(3));
+  for (int k : {1, 3}) EXPECT_EQ(p.Rgb(CellX(k), CellY(k)), locked) << "cell " << k;
 }
 
 // Titles are white, left-aligned from x 70: the music list's two, rows of 17 pixels from y 270;
 // the movie list's rows of 22 from y 68, the bell movie's the only one after the ending.
 TEST_F(GalleryRun, TheMusicListHoldsBothTracksAndTheMovieListTheBellMovie) {
-  std::vector<uint32_t> p = Gallery(60, "choice.dat");
+  Picture p = Gallery(60, "choice.dat");
   ASSERT_FALSE(p.empty());
   EXPECT_TRUE(HasWhite(p, 70, 270, 422, 287));
   EXPECT_TRUE(HasWhite(p, 70, 287, 422, 304));

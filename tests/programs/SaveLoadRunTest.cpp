@@ -3,7 +3,6 @@
 // come from the slot's byte layout, the scenario's own script, the demo's pictures and music, and
 // the screens' positions.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -17,11 +16,13 @@
 
 #include "framework/PackFile.h"
 #include "support/AudioCheck.h"
+#include "support/DemoRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace demo_run;
 
 constexpr double kSamplesPerFrame = 44100.0 * 16 / 1000;
 constexpr size_t kSlotSize = 6656;
@@ -38,45 +39,6 @@ constexpr int kSavedSlot = 8;
 constexpr int kResavedSlot = 9;
 constexpr int kNextPageSlot = 5;
 
-std::string Bin(const std::string& name) { return std::string(VELUNE_BIN_DIR) + "/" + name; }
-
-struct Picture {
-  int width = 0;
-  std::vector<uint8_t> rgba;
-  uint32_t Rgb(int x, int y) const {
-    const size_t i = 4 * (static_cast<size_t>(width) * y + x);
-    return rgba.at(i) << 16 | rgba.at(i + 1) << 8 | rgba.at(i + 2);
-  }
-};
-
-Picture Decode(const std::string& png, bool fromFile) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  const bool begun = fromFile ? png_image_begin_read_from_file(&image, png.c_str())
-                              : png_image_begin_read_from_memory(&image, png.data(), png.size());
-  Picture p;
-  if (!begun) return p;
-  image.format = PNG_FORMAT_RGBA;
-  p.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, p.rgba.data(), 0, nullptr)) return Picture{};
-  p.width = static_cast<int>(image.width);
-  return p;
-}
-
-// The largest difference of the three channels.
-int Distance(uint32_t a, uint32_t b) {
-  int d = 0;
-  for (int shift : {0, 8, 16}) d = std::max(d, std::abs(static_cast<int>((a >> shift & 0xFF) - (b >> shift & 0xFF))));
-  return d;
-}
-
-int Differing(const Picture& a, const Picture& b, int left, int top, int right, int bottom) {
-  int n = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) n += Distance(a.Rgb(x, y), b.Rgb(x, y)) > 2;
-  return n;
-}
-
 uint32_t Le32(const std::string& bytes, size_t at) {
   uint32_t v = 0;
   for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes.at(at + i))) << (8 * i);
@@ -91,33 +53,6 @@ std::string Text(const std::string& bytes, size_t at, size_t size) {
   return field.substr(0, field.find('\0'));
 }
 
-// Mono samples of a sound file, through Debian's ffmpeg (the demo is built with it).
-std::vector<int16_t> DecodeSound(const fs::path& file) {
-  std::vector<int16_t> samples;
-  const std::string command = "ffmpeg -loglevel error -i '" + file.string() + "' -f s16le -ac 1 -ar 44100 -";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return samples;
-  std::array<int16_t, 4096> block;
-  for (size_t n; (n = std::fread(block.data(), 2, block.size(), pipe.get())) > 0;)
-    samples.insert(samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
-  return samples;
-}
-
-double Correlation(const std::vector<int16_t>& a, size_t from, const std::vector<int16_t>& b, size_t at, size_t count) {
-  if (from + count > a.size() || at + count > b.size()) return 0;
-  double ab = 0, aa = 0, bb = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const double x = a[from + i], y = b[at + i];
-    ab += x * y;
-    aa += x * x;
-    bb += y * y;
-  }
-  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
-}
-
-std::string Press(int frame, const std::string& key) {
-  return std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";
-}
 std::string Click(int frame, int x, int y) {
   return std::to_string(frame) + " mouse " + std::to_string(x) + " " + std::to_string(y) + "\n" +
          std::to_string(frame + 2) + " button left down\n" + std::to_string(frame + 3) + " button left up\n";
@@ -136,9 +71,7 @@ class SaveLoadRun : public testing::Test {
   static void SetUpTestSuite() {
     dir_ = new TempDir;
     const fs::path built = dir_->path() / "demo";
-    if (RunCommand("bash '" + std::string(VELUNE_SOURCE_DIR) + "/demo/build.sh' '" + VELUNE_BIN_DIR + "' '" +
-                   built.string() + "' > /dev/null") != 0)
-      return;
+    if (!BuildDemo(built)) return;
     fs::create_directories(Game());
     for (const fs::directory_entry& entry : fs::directory_iterator(built))
       fs::create_symlink(entry.path(), Game() / entry.path().filename());
@@ -162,9 +95,7 @@ class SaveLoadRun : public testing::Test {
     ASSERT_TRUE(ran_) << failure_;
     CPackFile bg;
     ASSERT_TRUE(bg.Open((Game() / "bg.pkd").string()));
-    std::string bytes(static_cast<size_t>(std::max(0, bg.GetSize("BG\\harbour.png"))), '\0');
-    bg.Read("BG\\harbour.png", bytes.data());
-    harbour_ = Decode(bytes, false);
+    harbour_ = ReadPngEntry(bg, "BG\\harbour.png");
     ASSERT_EQ(harbour_.width, 800);
   }
 
@@ -173,11 +104,7 @@ class SaveLoadRun : public testing::Test {
     return Game() / "SAVE" / (std::to_string(n) + extension);
   }
   static fs::path Mix(const std::string& run) { return dir_->path() / (run + ".wav"); }
-  static Picture Frame(const std::string& run, int n) {
-    const std::string digits = std::to_string(n);
-    return Decode((dir_->path() / run / ("frame-" + std::string(6 - digits.size(), '0') + digits + ".png")).string(),
-                  true);
-  }
+  static Picture Frame(const std::string& run, int n) { return ReadPng(FrameFile(dir_->path() / run, n)); }
 
   // Right click ends the opening; the title goes straight to the scenario, whose first page is
   // shown in full by frame 200.
@@ -196,10 +123,7 @@ class SaveLoadRun : public testing::Test {
     const fs::path inputFile = dir_->path() / (name + ".txt");
     const fs::path err = dir_->path() / (name + ".err");
     WriteFileBytes(inputFile, input);
-    // The demo's one title allows one running game per runtime folder: the runs have a folder of their own.
-    const fs::path runtime = dir_->path() / "runtime";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
+    const fs::path runtime = OwnRuntimeFolder(dir_->path() / "runtime");
     const int code = RunCommand("cd '" + Game().string() + "' && env XDG_RUNTIME_DIR='" + runtime.string() +
                                 "' VELUNE_TITLE_STATE=23,0 VELUNE_HEADLESS=1 VELUNE_STEP_MS=16 VELUNE_MAX_FRAMES=" +
                                 std::to_string(maxFrames) + " VELUNE_INPUT='" + inputFile.string() +
@@ -267,9 +191,7 @@ TEST_F(SaveLoadRun, TheLoadRestartsTheMusic) {
   constexpr int kLoadFrame = 262;
   const size_t from = 44100;
   const size_t near = static_cast<size_t>(kLoadFrame * kSamplesPerFrame) + from;
-  std::pair<double, size_t> best{-1, 0};
-  for (size_t at = near - 2000; at <= near + 4000; ++at)
-    best = std::max(best, {Correlation(music, from, sound.left, at, 4096), at});
+  const std::pair<double, size_t> best = BestMatch(music, from, 4096, sound.left, near - 2000, near + 4000);
   EXPECT_GT(best.first, 0.9);
   EXPECT_NEAR(static_cast<double>(best.second - from) / kSamplesPerFrame, kLoadFrame, 3.0);
 }

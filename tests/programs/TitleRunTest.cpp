@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DemoRun.h"
 #include "support/MovieFiles.h"
 #include "support/PngWriter.h"
 #include "support/TempDir.h"
@@ -14,28 +15,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bin(const std::string& name) { return std::string(VELUNE_BIN_DIR) + "/" + name; }
+using namespace demo_run;
 
 std::string WhitePng(int width, int height) {
   return velune_test::MakePng(width, height, PNG_COLOR_TYPE_RGBA, 8,
                               std::vector<uint8_t>(static_cast<size_t>(4 * width * height), 255));
 }
-
-// A captured frame's pixels as 0xRRGGBB; empty when the frame was not written.
-std::vector<uint32_t> ReadCapture(const fs::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  std::vector<uint32_t> pixels;
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3) pixels.push_back(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-  return pixels;
-}
-
-uint32_t At(const std::vector<uint32_t>& p, int x, int y) { return p.at(static_cast<size_t>(800 * y + x)); }
 
 int EntryY(int entry) { return 224 + 36 * entry + 20; }
 
@@ -71,12 +56,9 @@ class TitleRun : public testing::Test {
   }
 
   fs::path shots() const { return dir_.path() / "shots"; }
-  std::vector<uint32_t> Frame(int n) {
-    const std::string digits = std::to_string(n);
-    return ReadCapture(shots() / ("frame-" + std::string(6 - digits.size(), '0') + digits + ".png"));
-  }
-  bool ShowsTheMenu(const std::vector<uint32_t>& p) {
-    return !p.empty() && At(p, 40, EntryY(2)) == 0x333333 && At(p, 40, EntryY(5)) == 0xCCCC55;
+  Picture Frame(int n) { return ReadPng(FrameFile(shots(), n)); }
+  bool ShowsTheMenu(const Picture& p) {
+    return !p.empty() && p.Rgb(40, EntryY(2)) == 0x333333 && p.Rgb(40, EntryY(5)) == 0xCCCC55;
   }
 
   void Pack(const std::string& package, const std::string& folder) {
@@ -92,10 +74,10 @@ class TitleRun : public testing::Test {
 
 TEST_F(TitleRun, WithoutAnOpeningTheFirstFrameShowsTheTitle) {
   ASSERT_EQ(Run("", "1"), 0) << err_;
-  const std::vector<uint32_t> p = Frame(1);
+  const Picture p = Frame(1);
   ASSERT_FALSE(p.empty());
   EXPECT_TRUE(ShowsTheMenu(p));
-  EXPECT_EQ(At(p, 40, EntryY(0)), 0xFFFFFFu);  // entry 0 is chosen at start
+  EXPECT_EQ(p.Rgb(40, EntryY(0)), 0xFFFFFFu);  // entry 0 is chosen at start
 }
 
 // The movie's picture is blue below its red band; a left click leaves it, a right click ends it.
@@ -106,10 +88,10 @@ TEST_F(TitleRun, TheOpeningPlaysAndARightClickEndsIt) {
             0)
       << err_;
   for (int f : {3, 6}) {
-    const std::vector<uint32_t> p = Frame(f);
+    const Picture p = Frame(f);
     ASSERT_FALSE(p.empty()) << f;
-    EXPECT_GT(At(p, 400, 500) & 0xFF, 0xC0u) << f;
-    EXPECT_LT(At(p, 400, 500) >> 16, 0x40u) << f;
+    EXPECT_GT(p.Rgb(400, 500) & 0xFF, 0xC0u) << f;
+    EXPECT_LT(p.Rgb(400, 500) >> 16, 0x40u) << f;
     EXPECT_FALSE(ShowsTheMenu(p)) << f;
   }
   EXPECT_TRUE(ShowsTheMenu(Frame(10)));
@@ -120,8 +102,8 @@ TEST_F(TitleRun, TheQuitDialogStaysWithNoAndQuitsWithYes) {
   const std::string ask = "2 mouse 100 " + std::to_string(EntryY(6)) + "\n3 button left down\n4 button left up\n";
   ASSERT_EQ(Run(ask + "6 mouse 450 340\n7 button left down\n8 button left up\n", "5,12,30"), 0) << err_;
   EXPECT_FALSE(Frame(5).empty());
-  EXPECT_NE(At(Frame(5), 500, 240), 0u);  // the dialog's frame
-  EXPECT_EQ(At(Frame(12), 500, 240), 0u);
+  EXPECT_NE(Frame(5).Rgb(500, 240), 0u);  // the dialog's frame
+  EXPECT_EQ(Frame(12).Rgb(500, 240), 0u);
   EXPECT_TRUE(ShowsTheMenu(Frame(30)));
 
   fs::remove_all(shots());
@@ -134,9 +116,9 @@ TEST_F(TitleRun, TheQuitDialogStaysWithNoAndQuitsWithYes) {
 TEST_F(TitleRun, TitleState99GoesStraightToScriptPlay) {
   ASSERT_EQ(Run("", "1,2,3", "VELUNE_TITLE_STATE=99"), 0) << err_;
   for (int f : {1, 2, 3}) {
-    const std::vector<uint32_t> p = Frame(f);
+    const Picture p = Frame(f);
     ASSERT_FALSE(p.empty()) << f;
-    EXPECT_EQ(At(p, 40, EntryY(0)), 0u) << f;
+    EXPECT_EQ(p.Rgb(40, EntryY(0)), 0u) << f;
   }
   ASSERT_EQ(Run("", "1", "VELUNE_TITLE_STATE=21"), 0);
   EXPECT_NE(err_.find("VELUNE_TITLE_STATE=21"), std::string::npos) << err_;
