@@ -147,15 +147,23 @@ CommandResult ChangeCharacter(CScriptInterpreter& script, const std::string& com
   return CommandResult::Yield;
 }
 
-CommandResult SlideIn(CScriptInterpreter& script, const std::string& command, CCharacterSlots& slots) {
-  const std::string argument = script.Reader().NextToken();
-  std::vector<std::string> f;
-  const bool complete = CommaFields(argument, 4, f);
+// The next token cut into its fields: the slot it names, or -1 after the argument error when a
+// field is missing or the slot is unknown.
+int SlotWithFields(CScriptInterpreter& script, const std::string& command, size_t count, std::string& argument,
+                   std::vector<std::string>& f) {
+  argument = script.Reader().NextToken();
+  const bool complete = CommaFields(argument, count, f);
   const int slot = SlotOf(f[0]);
-  if (!complete || slot < 0) {
-    script.LogArgumentError(ArgumentError::BadArgument, command, argument);
-    return CommandResult::Yield;
-  }
+  if (complete && slot >= 0) return slot;
+  script.LogArgumentError(ArgumentError::BadArgument, command, argument);
+  return -1;
+}
+
+CommandResult SlideIn(CScriptInterpreter& script, const std::string& command, CCharacterSlots& slots) {
+  std::string argument;
+  std::vector<std::string> f;
+  const int slot = SlotWithFields(script, command, 4, argument, f);
+  if (slot < 0) return CommandResult::Yield;
   const int32_t position = DecimalValue(f[2]);
   if (!CheckPosition(script, command, position)) return CommandResult::Yield;
   const SlideDirection direction = CheckedDirection(script, command, f[1]);
@@ -164,28 +172,20 @@ CommandResult SlideIn(CScriptInterpreter& script, const std::string& command, CC
 }
 
 CommandResult SlideOut(CScriptInterpreter& script, const std::string& command, CCharacterSlots& slots) {
-  const std::string argument = script.Reader().NextToken();
+  std::string argument;
   std::vector<std::string> f;
-  const bool complete = CommaFields(argument, 3, f);
-  const int slot = SlotOf(f[0]);
-  if (!complete || slot < 0) {
-    script.LogArgumentError(ArgumentError::BadArgument, command, argument);
-    return CommandResult::Yield;
-  }
+  const int slot = SlotWithFields(script, command, 3, argument, f);
+  if (slot < 0) return CommandResult::Yield;
   const SlideDirection direction = CheckedDirection(script, command, f[1]);
   slots.StartSlideOut(slot, direction, SpeedOf(script, command, argument, f[2]), platform::GetTickMs());
   return CommandResult::Yield;
 }
 
 CommandResult Move(CScriptInterpreter& script, const std::string& command, CCharacterSlots& slots) {
-  const std::string argument = script.Reader().NextToken();
+  std::string argument;
   std::vector<std::string> f;
-  const bool complete = CommaFields(argument, 3, f);
-  const int slot = SlotOf(f[0]);
-  if (!complete || slot < 0) {
-    script.LogArgumentError(ArgumentError::BadArgument, command, argument);
-    return CommandResult::Yield;
-  }
+  const int slot = SlotWithFields(script, command, 3, argument, f);
+  if (slot < 0) return CommandResult::Yield;
   const int32_t position = DecimalValue(f[1]);
   if (!CheckPosition(script, command, position)) return CommandResult::Yield;
   slots.StartMove(slot, position, SpeedOf(script, command, argument, f[2]), script.State().DrawStamp);
