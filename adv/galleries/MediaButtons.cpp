@@ -70,3 +70,18 @@ void CMediaButtons::DrawBar(int32_t& phase, uint32_t rgb, float x, float y, floa
   bar.SetAlpha(alpha);
   bar.Draw(owner_.Device(), x, y, width, kBarHeight);
 }
+
+MediaInput CMediaButtons::ReadInput(const CGalleryScreen& screen, GalleryFocus& focus, MediaButton& button) const {
+  bool onItem = false;
+  if (screen.IsUnderPointer(kGalleryBackRect)) {
+    focus = GalleryFocus::Back;
+    onItem = true;
+  }
+  if (HitTest(screen, button)) {
+    focus = GalleryFocus::Cell;
+    onItem = true;
+  }
+  if (screen.IsCancel()) return MediaInput::Leave;
+  if (!screen.IsDecide(onItem)) return MediaInput::None;
+  return focus == GalleryFocus::Back ? MediaInput::Back : MediaInput::Act;
+}

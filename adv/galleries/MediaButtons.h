@@ -7,9 +7,13 @@
 
 class CADV;
 class CGalleryScreen;
+enum class GalleryFocus : int32_t;
 
 // The button numbers the galleries act on.
 enum class MediaButton : int32_t { Previous = 0, Play = 1, Stop = 4, Next = 5 };
+
+// What a frame's input asks of a music or movie gallery.
+enum class MediaInput { None, Leave, Back, Act };
 
 constexpr int kMediaButtons = 4;
 // One pulse of the selection bar, in ms.
@@ -23,6 +27,9 @@ class CMediaButtons {
   void Setup();
   // The button under the pointer; false when none is.
   bool HitTest(const CGalleryScreen& screen, MediaButton& hit) const;
+  // The frame's input: the pointer over the back button or a button moves the focus there; a
+  // cancel leaves; a decide acts on the focus.
+  MediaInput ReadInput(const CGalleryScreen& screen, GalleryFocus& focus, MediaButton& button) const;
   // Each button in its pointer look when it is the current one.
   void Draw(MediaButton current);
   // The bar's phase moved on by the frame, then the bar drawn in the colour at the alpha of the

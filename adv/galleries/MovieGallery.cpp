@@ -54,28 +54,22 @@ void CMovieGallery::Proc() {
     if (screen_.IsCancel()) owner_.Movie().Stop();
     return;
   }
-  bool onItem = false;
-  if (screen_.IsUnderPointer(kGalleryBackRect)) {
-    focus_ = GalleryFocus::Back;
-    onItem = true;
+  switch (buttons_.ReadInput(screen_, focus_, button_)) {
+    case MediaInput::None:
+      break;
+    case MediaInput::Leave:
+      screen_.PlaySound(GallerySound::Cancel);
+      Leave();
+      break;
+    case MediaInput::Back:
+      screen_.PlaySound(GallerySound::Cancel);
+      owner_.State().TitleState = static_cast<int32_t>(TitleStep::Music);
+      Leave();
+      break;
+    case MediaInput::Act:
+      Act();
+      break;
   }
-  if (buttons_.HitTest(screen_, button_)) {
-    focus_ = GalleryFocus::Cell;
-    onItem = true;
-  }
-  if (screen_.IsCancel()) {
-    screen_.PlaySound(GallerySound::Cancel);
-    Leave();
-    return;
-  }
-  if (!screen_.IsDecide(onItem)) return;
-  if (focus_ == GalleryFocus::Back) {
-    screen_.PlaySound(GallerySound::Cancel);
-    owner_.State().TitleState = static_cast<int32_t>(TitleStep::Music);
-    Leave();
-    return;
-  }
-  Act();
 }
 
 void CMovieGallery::Act() {
