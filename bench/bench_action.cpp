@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -120,9 +121,11 @@ BENCHMARK_CAPTURE(FloodFillOfTheSameArea, NearTheLeftSide, 31)->Unit(benchmark::
 BENCHMARK_CAPTURE(ClaimSolver, NearTheMiddle, 197)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FloodFillOfTheSameArea, NearTheMiddle, 197)->Unit(benchmark::kMicrosecond);
 
-// The game on the application's device in a headless window.
+// The game on the application's device in a headless window, with the demo's system pictures:
+// without them every sprite would draw as an untextured quad.
 struct GameOnDevice {
   GameOnDevice() {
+    ready = g_SystemPack.Open(std::string(VELUNE_DEMO_DIR) + "/system.pkd");
     setenv("VELUNE_HEADLESS", "1", 1);
     platform::RegisterWindowClass({"bench-action", MainWndProc, platform::Cursor::Arrow});
     window = platform::CreateWindow("bench-action", "bench-action", 0, 0, 0, 800, 600);
@@ -135,6 +138,7 @@ struct GameOnDevice {
   ~GameOnDevice() {
     g_App.Shutdown();
     g_App.SetParts(nullptr, nullptr);
+    g_SystemPack = CPackFile();
   }
   void Frame(std::initializer_list<int> held) {
     platform::Device* device = g_App.device;
@@ -154,7 +158,10 @@ struct GameOnDevice {
   SilentAudio audio;
   std::unique_ptr<CActionGame> game = std::make_unique<CActionGame>(&audio);
   platform::Window* window = nullptr;
+  bool ready = false;
 };
+
+constexpr const char* kDemoMissing = "the demo is not built: bash demo/build.sh build/bin build/demo";
 
 // A boss that keeps still far right of the cuts: without a living boss the round counts as won.
 void PlaceBoss(ActionState& s) {
@@ -175,6 +182,10 @@ void PlaceBoss(ActionState& s) {
 
 void ActionGameFrame(benchmark::State& bench) {
   GameOnDevice g;
+  if (!g.ready) {
+    bench.SkipWithError(kDemoMissing);
+    return;
+  }
   ActionState& s = g.game->State();
   g.game->StartStage("none");
   s.roundState = RoundState::Play;
@@ -273,6 +284,10 @@ void FillRings(ActionState& s, int rings) {
 
 void WorstActionGameFrame(benchmark::State& bench) {
   GameOnDevice g;
+  if (!g.ready) {
+    bench.SkipWithError(kDemoMissing);
+    return;
+  }
   ActionState& s = g.game->State();
   g.game->StartStage("none");
   s.roundState = RoundState::Play;
