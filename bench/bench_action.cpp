@@ -180,11 +180,13 @@ void PlaceBoss(ActionState& s) {
   boss.fireTimer = 1000000;
 }
 
-void ActionGameFrame(benchmark::State& bench) {
-  GameOnDevice g;
+// A round in play with the cover drawn and a still boss, over the claim of a line of
+// 200 + 230 + 64 = 494 cells from the top border at column 21, closed on the bottom. False, with
+// the benchmark skipped, when the demo is missing or the line did not close.
+bool PlayToAClosedLine(GameOnDevice& g, benchmark::State& bench) {
   if (!g.ready) {
     bench.SkipWithError(kDemoMissing);
-    return;
+    return false;
   }
   ActionState& s = g.game->State();
   g.game->StartStage("none");
@@ -194,15 +196,19 @@ void ActionGameFrame(benchmark::State& bench) {
   g.game->Assets().cover.SetAlpha(255);
   g.game->Assets().picture.SetAlpha(255);
   g.game->RenderCover();
-  // A line of 200 + 230 + 64 = 494 cells from the top border at column 21, closed on the bottom.
   g.Frames(2, {kButtonRight});
   g.Frames(100, {kButtonDown, kButtonDecide});
   g.Frames(115, {kButtonRight, kButtonDecide});
   g.Frames(32, {kButtonDown, kButtonDecide});
-  if (!s.claimAnimation) {
-    bench.SkipWithError("the line did not close");
-    return;
-  }
+  if (s.claimAnimation) return true;
+  bench.SkipWithError("the line did not close");
+  return false;
+}
+
+void ActionGameFrame(benchmark::State& bench) {
+  GameOnDevice g;
+  if (!PlayToAClosedLine(g, bench)) return;
+  ActionState& s = g.game->State();
   s.shardNext = 0;
   for (int i = 0; i < kShardRing / 2; ++i) {
     const int x = 40 + 6 * (i % 10) * 5, y = 60 + 40 * (i / 10);
@@ -284,27 +290,9 @@ void FillRings(ActionState& s, int rings) {
 
 void WorstActionGameFrame(benchmark::State& bench) {
   GameOnDevice g;
-  if (!g.ready) {
-    bench.SkipWithError(kDemoMissing);
-    return;
-  }
+  if (!PlayToAClosedLine(g, bench)) return;
   ActionState& s = g.game->State();
-  g.game->StartStage("none");
-  s.roundState = RoundState::Play;
-  s.player.lives = 6;
   s.score = 123456789;
-  PlaceBoss(s);
-  g.game->Assets().cover.SetAlpha(255);
-  g.game->Assets().picture.SetAlpha(255);
-  g.game->RenderCover();
-  g.Frames(2, {kButtonRight});
-  g.Frames(100, {kButtonDown, kButtonDecide});
-  g.Frames(115, {kButtonRight, kButtonDecide});
-  g.Frames(32, {kButtonDown, kButtonDecide});
-  if (!s.claimAnimation) {
-    bench.SkipWithError("the line did not close");
-    return;
-  }
   FillRings(s, static_cast<int>(bench.range(0)));
   const auto full = std::make_unique<ActionState>(s);
   int shots = 0, particles = 0, sparks = 0;
