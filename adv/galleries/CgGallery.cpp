@@ -60,17 +60,15 @@ void CCgGallery::Proc() {
     selectedCell_ = 0;
     onItem = true;
   }
-  for (int k = 0; CellExists(k); ++k) {
-    if (!IsUnlocked(page_ * kCgGroupsPerPage + k)) continue;
-    if (!screen_.IsUnderPointer(GalleryCellRect(k / kGalleryCellColumns, k % kGalleryCellColumns))) continue;
-    selectedCell_ = k + 1;
+  const int cell = screen_.CellUnderPointer([this](int k) { return CellExists(k); },
+                                            [this](int k) { return IsUnlocked(page_ * kCgGroupsPerPage + k); });
+  if (cell >= 0) {
+    selectedCell_ = cell + 1;
     focus_ = GalleryFocus::Cell;
     onItem = true;
   }
-  const int tabs = owner_.Galleries().CgTabCount();
-  for (int i = 0; i < tabs; ++i) {
-    if (!screen_.IsUnderPointer(GalleryTabRect(i))) continue;
-    hoveredTab_ = i;
+  if (const int tab = screen_.TabUnderPointer(owner_.Galleries().CgTabCount()); tab >= 0) {
+    hoveredTab_ = tab;
     focus_ = GalleryFocus::Tab;
     onItem = true;
   }

@@ -39,6 +39,13 @@ bool CGalleryScreen::IsUnderPointer(const platform::Rect& rect) const {
   return IsRectOverlap(pointer, rect) != 0;
 }
 
+int CGalleryScreen::TabUnderPointer(int count) const {
+  int found = -1;
+  for (int i = 0; i < count; ++i)
+    if (IsUnderPointer(GalleryTabRect(i))) found = i;
+  return found;
+}
+
 bool CGalleryScreen::IsDecide(bool onItem) const {
   return (onItem && owner_.IsDecideInput(DecideKind::Decide, &kAnyClickOnly)) ||
          owner_.IsDecideInput(DecideKind::Decide, &kButtonOnly);

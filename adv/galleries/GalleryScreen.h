@@ -42,6 +42,17 @@ class CGalleryScreen {
 
   // The 8 x 8 square at the mouse overlaps the rectangle; never while the dialog is open.
   bool IsUnderPointer(const platform::Rect& rect) const;
+  // The last of the cells 0, 1, ... as long as exists(k) that open(k) lets be picked and that is
+  // under the pointer; -1 for none.
+  template <typename Exists, typename Open>
+  int CellUnderPointer(Exists exists, Open open) const {
+    int found = -1;
+    for (int k = 0; exists(k); ++k)
+      if (open(k) && IsUnderPointer(GalleryCellRect(k / kGalleryCellColumns, k % kGalleryCellColumns))) found = k;
+    return found;
+  }
+  // The last of the first count tabs under the pointer; -1 for none.
+  int TabUnderPointer(int count) const;
   // A left click with the pointer on an item, or the decide button.
   bool IsDecide(bool onItem) const;
   // A right click or the cancel button.

@@ -5,6 +5,7 @@
 
 #include "adv/Adv.h"
 #include "adv/galleries/GalleryScreen.h"
+#include "adv/screens/Title.h"
 #include "framework/PictureLoader.h"
 
 namespace {
@@ -81,7 +82,10 @@ MediaInput CMediaButtons::ReadInput(const CGalleryScreen& screen, GalleryFocus& 
     focus = GalleryFocus::Cell;
     onItem = true;
   }
-  if (screen.IsCancel()) return MediaInput::Leave;
-  if (!screen.IsDecide(onItem)) return MediaInput::None;
-  return focus == GalleryFocus::Back ? MediaInput::Back : MediaInput::Act;
+  const bool cancel = screen.IsCancel();
+  if (!cancel && !screen.IsDecide(onItem)) return MediaInput::None;
+  if (!cancel && focus != GalleryFocus::Back) return MediaInput::Act;
+  screen.PlaySound(GallerySound::Cancel);
+  if (!cancel) owner_.State().TitleState = static_cast<int32_t>(TitleStep::Music);
+  return MediaInput::Leave;
 }

@@ -13,7 +13,7 @@ enum class GalleryFocus : int32_t;
 enum class MediaButton : int32_t { Previous = 0, Play = 1, Stop = 4, Next = 5 };
 
 // What a frame's input asks of a music or movie gallery.
-enum class MediaInput { None, Leave, Back, Act };
+enum class MediaInput { None, Leave, Act };
 
 constexpr int kMediaButtons = 4;
 // One pulse of the selection bar, in ms.
@@ -28,7 +28,8 @@ class CMediaButtons {
   // The button under the pointer; false when none is.
   bool HitTest(const CGalleryScreen& screen, MediaButton& hit) const;
   // The frame's input: the pointer over the back button or a button moves the focus there; a
-  // cancel leaves; a decide acts on the focus.
+  // cancel leaves, a decide acts on the focus. Leaving plays the cancel sound; leaving by the
+  // back button also sets the title to come back at its music entry.
   MediaInput ReadInput(const CGalleryScreen& screen, GalleryFocus& focus, MediaButton& button) const;
   // Each button in its pointer look when it is the current one.
   void Draw(MediaButton current);

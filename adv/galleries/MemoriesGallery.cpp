@@ -52,17 +52,17 @@ int CMemoriesGallery::MemoryOf(int k) const { return page_ * owner_.Galleries().
 
 void CMemoriesGallery::Proc() {
   bool onItem = false;
-  for (int k = 0; CellExists(k); ++k) {
-    if (!CGalleryConfig::IsMemoryUnlocked(MemoryOf(k), g_UnlockData)) continue;
-    if (!screen_.IsUnderPointer(GalleryCellRect(k / kGalleryCellColumns, k % kGalleryCellColumns))) continue;
-    selectedCell_ = k + 1;
+  const int cell = screen_.CellUnderPointer(
+      [this](int k) { return CellExists(k); },
+      [this](int k) { return CGalleryConfig::IsMemoryUnlocked(MemoryOf(k), g_UnlockData); });
+  if (cell >= 0) {
+    selectedCell_ = cell + 1;
     focus_ = GalleryFocus::Cell;
     onItem = true;
   }
   const int tabs = owner_.Galleries().MemoryTabCount();
-  for (int i = 0; i < tabs; ++i) {
-    if (!screen_.IsUnderPointer(GalleryTabRect(i))) continue;
-    hoveredTab_ = i;
+  if (const int tab = screen_.TabUnderPointer(tabs); tab >= 0) {
+    hoveredTab_ = tab;
     focus_ = GalleryFocus::Tab;
     onItem = true;
   }

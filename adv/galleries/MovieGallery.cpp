@@ -2,7 +2,6 @@
 
 #include "adv/Adv.h"
 #include "adv/galleries/GalleryTexts.h"
-#include "adv/screens/Title.h"
 #include "adv/script/ScriptMessage.h"
 #include "framework/Log.h"
 #include "framework/PictureLoader.h"
@@ -58,12 +57,6 @@ void CMovieGallery::Proc() {
     case MediaInput::None:
       break;
     case MediaInput::Leave:
-      screen_.PlaySound(GallerySound::Cancel);
-      Leave();
-      break;
-    case MediaInput::Back:
-      screen_.PlaySound(GallerySound::Cancel);
-      owner_.State().TitleState = static_cast<int32_t>(TitleStep::Music);
       Leave();
       break;
     case MediaInput::Act:

@@ -1,7 +1,6 @@
 #include "adv/galleries/SoundGallery.h"
 
 #include "adv/Adv.h"
-#include "adv/screens/Title.h"
 #include "framework/PackFile.h"
 #include "framework/app/SoundChannels.h"
 #include "framework/app/SystemSettings.h"
@@ -34,12 +33,6 @@ void CSoundGallery::Proc() {
     case MediaInput::None:
       break;
     case MediaInput::Leave:
-      screen_.PlaySound(GallerySound::Cancel);
-      Leave();
-      break;
-    case MediaInput::Back:
-      screen_.PlaySound(GallerySound::Cancel);
-      owner_.State().TitleState = static_cast<int32_t>(TitleStep::Music);
       Leave();
       break;
     case MediaInput::Act:
