@@ -1,6 +1,6 @@
 #pragma once
-// The rasteriser's roundings of MODULATE and of the SRCALPHA / INVSRCALPHA blend on eight pixels
-// with AVX2, bit for bit those of the scalar code. Only for files built with -mavx2: all is in an
+// The rasteriser's roundings of MODULATE and of the sprites' blends on eight pixels with AVX2, bit
+// for bit those of the scalar code. Only for files built with -mavx2: all is in an
 // unnamed namespace, so that no other file can be given this code.
 #include <immintrin.h>
 
@@ -34,6 +34,36 @@ inline __m256i Mul255Avx2(__m256i a, __m256i b) {
       _mm256_maddubs_epi16(_mm256_unpackhi_epi8(fs, fd), _mm256_unpackhi_epi8(s, d)), rounding);
   return _mm256_packus_epi16(Div255Avx2(low), Div255Avx2(high));
 }
+
+// Within each 128-bit half the alpha byte of pixels 0, 1 (low) or 2, 3 (high) in every 16-bit lane
+// of their channels, as unpacking the pixels' bytes lays them.
+[[gnu::always_inline]] inline __m256i AlphaLanesAvx2(__m256i pixels, bool high) {
+  const __m256i lowAlphas = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3,
+                                             -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+  const __m256i highAlphas = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1,
+                                              11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+  return _mm256_shuffle_epi8(pixels, high ? highAlphas : lowAlphas);
+}
+
+// BlendPacked with fs = 0 and fd = 255 - the source alpha on eight pixels: each channel of the
+// destination in a 16-bit lane beside its pixel's fd.
+[[gnu::always_inline]] inline __m256i EraseAvx2(__m256i src, __m256i dst) {
+  const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+  const __m256i low = Mul255Avx2(_mm256_unpacklo_epi8(dst, zero), _mm256_sub_epi16(full, AlphaLanesAvx2(src, false)));
+  const __m256i high = Mul255Avx2(_mm256_unpackhi_epi8(dst, zero), _mm256_sub_epi16(full, AlphaLanesAvx2(src, true)));
+  return _mm256_packus_epi16(low, high);
+}
+
+// SRCALPHA / ONE on eight pixels: (s sa + 255 d + 127) / 255 is d + (s sa + 127) / 255, saturating.
+[[gnu::always_inline]] inline __m256i AdditiveAvx2(__m256i src, __m256i dst) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i low = Mul255Avx2(_mm256_unpacklo_epi8(src, zero), AlphaLanesAvx2(src, false));
+  const __m256i high = Mul255Avx2(_mm256_unpackhi_epi8(src, zero), AlphaLanesAvx2(src, true));
+  return _mm256_adds_epu8(_mm256_packus_epi16(low, high), dst);
+}
+
+// ONE / ONE on eight pixels: (255 s + 255 d + 127) / 255 is s + d, saturating.
+[[gnu::always_inline]] inline __m256i SumAvx2(__m256i src, __m256i dst) { return _mm256_adds_epu8(src, dst); }
 
 }  // namespace
 }  // namespace platform::avx2_detail

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/gfx/Rasterizer.h"
+#include "platform/gfx/SpanKernels.h"
 
 namespace platform::raster {
 
@@ -158,9 +159,26 @@ inline bool IsSrcAlphaOver(const PixelPipeline& p) {
   return p.blend && p.blendOp == BlendOp::Add && p.srcBlend == Blend::SrcAlpha && p.destBlend == Blend::InvSrcAlpha;
 }
 
-// ZERO / INVSRCALPHA with ADD: the target darkened where the source is opaque.
-inline bool IsErase(const PixelPipeline& p) {
-  return p.blend && p.blendOp == BlendOp::Add && p.srcBlend == Blend::Zero && p.destBlend == Blend::InvSrcAlpha;
+// The blend of the pipeline as the span kernels and the affine triangles' rows take it; false for
+// the blends they do not take.
+inline bool KernelBlend(const PixelPipeline& p, SpanBlend& blend) {
+  if (!p.blend) {
+    blend = SpanBlend::kReplace;
+    return true;
+  }
+  if (p.blendOp != BlendOp::Add) return false;
+  const auto is = [&p](Blend src, Blend dest) { return p.srcBlend == src && p.destBlend == dest; };
+  if (is(Blend::SrcAlpha, Blend::InvSrcAlpha))
+    blend = SpanBlend::kOver;
+  else if (is(Blend::Zero, Blend::InvSrcAlpha))
+    blend = SpanBlend::kErase;
+  else if (is(Blend::SrcAlpha, Blend::One))
+    blend = SpanBlend::kAdditive;
+  else if (is(Blend::One, Blend::One))
+    blend = SpanBlend::kSum;
+  else
+    return false;
+  return true;
 }
 
 // BlendColors for SRCALPHA / INVSRCALPHA with ADD.

@@ -29,17 +29,18 @@ struct Shape {
   constexpr bool depth() const { return zTest != DepthTest::kNone || zWrite; }
 };
 
-// Shape number: bit 0 the z write, then 3 blends, then 3 z tests, then 4 sources.
-constexpr int kShapes = 72;
+// Shape number: bit 0 the z write, then 5 blends, then 3 z tests, then 4 sources.
+constexpr int kBlends = 5;
+constexpr int kShapes = 4 * 3 * kBlends * 2;
 
 constexpr Shape ShapeOf(int n) {
-  return {static_cast<Source>(n / 18), static_cast<SpanBlend>(n / 2 % 3), static_cast<DepthTest>(n / 6 % 3),
-          (n & 1) != 0};
+  return {static_cast<Source>(n / (6 * kBlends)), static_cast<SpanBlend>(n / 2 % kBlends),
+          static_cast<DepthTest>(n / (2 * kBlends) % 3), (n & 1) != 0};
 }
 
 constexpr int ShapeNumber(Source source, SpanBlend blend, DepthTest zTest, bool zWrite) {
-  return static_cast<int>(source) * 18 + static_cast<int>(zTest) * 6 + static_cast<int>(blend) * 2 +
-         (zWrite ? 1 : 0);
+  return static_cast<int>(source) * 6 * kBlends + static_cast<int>(zTest) * 2 * kBlends +
+         static_cast<int>(blend) * 2 + (zWrite ? 1 : 0);
 }
 
 struct SpanKernelTable {

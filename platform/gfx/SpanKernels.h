@@ -1,8 +1,8 @@
 #pragma once
 // The rasterizer's commonest span, several pixels at a time: every pixel's source is its own texel
 // of a contiguous run (or one flat colour), optionally modulated by a flat colour, then copied,
-// blended SRCALPHA / INVSRCALPHA over the target or erasing it ZERO / INVSRCALPHA, under one depth
-// for the whole span. The pixels are bit for bit those of the rasterizer's scalar span.
+// blended SRCALPHA / INVSRCALPHA over the target, erasing it ZERO / INVSRCALPHA or added to it
+// SRCALPHA / ONE or ONE / ONE, under one depth for the whole span. The pixels are bit for bit those of the rasterizer's scalar span.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +13,8 @@ enum class SpanBlend : uint8_t {
   kReplace,  // no blend: the source replaces the pixel
   kOver,     // SRCALPHA / INVSRCALPHA
   kErase,    // ZERO / INVSRCALPHA: the target darkened by the source's alpha
+  kAdditive, // SRCALPHA / ONE: the source's colour by its alpha added, saturating
+  kSum,      // ONE / ONE: the source added, saturating
 };
 
 struct SpanState {

@@ -28,23 +28,6 @@ inline __m256i FadeAvx2(__m256i pixels, __m256i alpha) {
   return _mm256_or_si256(_mm256_and_si256(pixels, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(faded, 24));
 }
 
-// BlendPacked with fs = 0 and fd = 255 - the source alpha on eight pixels: each channel of the
-// destination in a 16-bit lane beside its pixel's fd.
-[[gnu::always_inline]] inline __m256i EraseAvx2(__m256i src, __m256i dst) {
-  const __m256i zero = _mm256_setzero_si256();
-  // Within each 128-bit half the alpha byte of pixels 0, 1 (low) and 2, 3 (high) in every lane.
-  const __m256i lowAlphas = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3,
-                                             -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-  const __m256i highAlphas = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1,
-                                              11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
-  const __m256i full = _mm256_set1_epi16(255);
-  const __m256i low = Mul255Avx2(_mm256_unpacklo_epi8(dst, zero),
-                                 _mm256_sub_epi16(full, _mm256_shuffle_epi8(src, lowAlphas)));
-  const __m256i high = Mul255Avx2(_mm256_unpackhi_epi8(dst, zero),
-                                  _mm256_sub_epi16(full, _mm256_shuffle_epi8(src, highAlphas)));
-  return _mm256_packus_epi16(low, high);
-}
-
 template <Shape kShape>
 [[gnu::always_inline]] inline void Step8(const Avx2Constants& k, uint32_t* color, uint16_t* depth,
                                           const uint32_t* texels) {
@@ -60,6 +43,14 @@ template <Shape kShape>
                               Mul255Avx2(_mm256_unpackhi_epi8(out, zero), k.tint));
   }
   if constexpr (kShape.blend == SpanBlend::kErase) out = EraseAvx2(out, _mm256_or_si256(old, k.alphaOr));
+  if constexpr (kShape.blend == SpanBlend::kSum) out = SumAvx2(out, _mm256_or_si256(old, k.alphaOr));
+  if constexpr (kShape.blend == SpanBlend::kAdditive) {
+    // Clear sources add nothing: the destination, as ClearSse2.
+    if (_mm256_testz_si256(out, _mm256_set1_epi32(static_cast<int>(0xFF000000u))))
+      out = old;
+    else
+      out = AdditiveAvx2(out, _mm256_or_si256(old, k.alphaOr));
+  }
   if constexpr (kShape.blend == SpanBlend::kOver) {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     if (_mm256_testc_si256(out, alpha)) {  // as OpaqueSse2

@@ -35,6 +35,12 @@ inline __m128i EraseSse2(__m128i src, __m128i dst) {
   return Mul255Sse2(dst, _mm_sub_epi16(_mm_set1_epi16(255), fs));
 }
 
+// SRCALPHA / ONE's source part, (s sa + 127) / 255, on two pixels in 16-bit lanes; the
+// destination is added to it saturating.
+inline __m128i AdditiveSourceSse2(__m128i src) {
+  return Mul255Sse2(src, _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF));
+}
+
 struct Sse2Constants {
   explicit Sse2Constants(const SpanState& s)
       : flat(_mm_set1_epi32(static_cast<int>(s.flat))),
@@ -76,6 +82,15 @@ template <Shape kShape>
     const __m128i dst = _mm_or_si128(old, k.alphaOr);
     out = _mm_packus_epi16(EraseSse2(_mm_unpacklo_epi8(out, zero), _mm_unpacklo_epi8(dst, zero)),
                            EraseSse2(_mm_unpackhi_epi8(out, zero), _mm_unpackhi_epi8(dst, zero)));
+  }
+  if constexpr (kShape.blend == SpanBlend::kSum) out = _mm_adds_epu8(out, _mm_or_si128(old, k.alphaOr));
+  if constexpr (kShape.blend == SpanBlend::kAdditive) {
+    if (ClearSse2(out))
+      out = old;
+    else
+      out = _mm_adds_epu8(_mm_packus_epi16(AdditiveSourceSse2(_mm_unpacklo_epi8(out, zero)),
+                                           AdditiveSourceSse2(_mm_unpackhi_epi8(out, zero))),
+                          _mm_or_si128(old, k.alphaOr));
   }
   if constexpr (kShape.blend == SpanBlend::kOver) {
     if (OpaqueSse2(out)) {

@@ -306,8 +306,8 @@ bool SameUniformSpans(const PixelPipeline& p, const Setup& s, const AffineSpans&
 
 SpanKernel PlanSpanKernel(const PixelPipeline& p, const Sampler& sampler, const AffineSpans& a) {
   SpanKernel kernel;
-  const SpanBlend blend = !p.blend ? SpanBlend::kReplace : IsSrcAlphaOver(p) ? SpanBlend::kOver : SpanBlend::kErase;
-  if ((blend == SpanBlend::kErase && !IsErase(p)) || (a.texturing && sampler.texture == p.target)) return kernel;
+  SpanBlend blend;
+  if (!KernelBlend(p, blend) || (a.texturing && sampler.texture == p.target)) return kernel;
   SpanState& k = kernel.state;
   k.flat = a.flatSrc;
   k.texelOr = sampler.opaque32 ? 0xFF000000u : 0;

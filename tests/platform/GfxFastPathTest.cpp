@@ -223,7 +223,7 @@ std::vector<StateCase> Cases() {
   c.diffuse = 0xC0408020u;
   cases.push_back(c);
   // Long runs of contiguous texels for the span kernels: texture widths that binary fractions hold
-  // and that they do not, by the sprites' states, faded, tinted, erasing and opaque.
+  // and that they do not, by the sprites' states, faded, tinted, under every sprite blend and opaque.
   struct Wide {
     const char* name;
     int width, height;
@@ -237,7 +237,7 @@ std::vector<StateCase> Cases() {
   const Tint wideTints[] = {{"White", 0xFFFFFFFFu}, {"Faded", 0xC0FFFFFFu}, {"Tinted", 0xA0FF4080u}};
   for (const Wide& w : wides)
     for (const Tint& t : wideTints)
-      for (const Blending& b : {blends[0], blends[1], blends[4]}) {
+      for (const Blending& b : blends) {
         c = Case(std::string(w.name) + t.name + b.name);
         c.textureWidth = w.width;
         c.textureHeight = w.height;
