@@ -163,8 +163,8 @@ template <Stage kStage>
   return _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(clamped, _mm_set1_pd(65535.0)), _mm_set1_pd(0.5)));
 }
 
-// ShadeRow for LINEAR on a wrapped power-of-two 32-bit texture with the commonest stages and
-// blends, the depths and texel coordinates of two pixels at a time.
+// ShadeRow for LINEAR on a wrapped power-of-two 32-bit texture with the commonest stages, the
+// depths and texel coordinates of two pixels at a time.
 template <Stage kStage, Blending kBlending>
 void ShadeLinearRow32(const AffineTriangle& t, const Setup& s, int py, int first, int last) {
   const PixelPipeline& p = *t.pipeline;
@@ -198,8 +198,10 @@ void ShadeLinearRow32(const AffineTriangle& t, const Setup& s, int py, int first
     if (alphaTest && !Compare(p.alphaFunc, src >> 24, p.alphaRef)) return;
     if constexpr (kBlending == Blending::kOver)
       colorRow[px] = BlendSrcAlphaOver(src, colorRow[px] | alphaOr) | alphaOr;
-    else
+    else if constexpr (kBlending == Blending::kReplace)
       colorRow[px] = src | alphaOr;
+    else
+      WritePixel(p, alphaOr == 0, colorRow[px], src);
     if (zWrite) depthRow[px] = static_cast<uint16_t>(depth);
   };
   for (int px = first; px <= last; px += 2) {
@@ -239,6 +241,19 @@ AffineTriangleRow RowFor(Stage stage, Blending blending) {
   return RowFor<kLinear, Stage::kAny>(blending);
 }
 
+template <Stage kStage>
+AffineTriangleRow LinearRowFor(Blending blending) {
+  switch (blending) {
+    case Blending::kReplace:
+      return &ShadeLinearRow32<kStage, Blending::kReplace>;
+    case Blending::kOver:
+      return &ShadeLinearRow32<kStage, Blending::kOver>;
+    case Blending::kAny:
+      break;
+  }
+  return &ShadeLinearRow32<kStage, Blending::kAny>;
+}
+
 }  // namespace
 
 AffineTriangle PlanAffineTriangle(const PixelPipeline& p, const Setup& s) {
@@ -246,9 +261,9 @@ AffineTriangle PlanAffineTriangle(const PixelPipeline& p, const Setup& s) {
   if (!g_triangleFastPath || s.perspective || p.specular || p.fog || !NeedsTexture(p)) return t;
   for (int k = kRed; k <= kAlpha; ++k)
     if (s.attr[k].ax != 0 || s.attr[k].ay != 0) return t;
-  // c + 0 * row is c on every row: the generic span's flat colour.
-  const double row = s.rowMin - s.ry;
-  const auto channel = [&](int k) { return static_cast<uint32_t>(ToByte(s.attr[k].c + s.attr[k].ay * row)); };
+  // c + 0 * row is c on every row (but for the sign of a zero, which ToByte does not see): the
+  // generic span's flat colour.
+  const auto channel = [&](int k) { return static_cast<uint32_t>(ToByte(s.attr[k].c)); };
   t.pipeline = &p;
   t.sampler = MakeSampler(p);
   t.diffuse = {channel(kRed), channel(kGreen), channel(kBlue), channel(kAlpha)};
@@ -261,18 +276,16 @@ AffineTriangle PlanAffineTriangle(const PixelPipeline& p, const Setup& s) {
   // The pair's coordinates keep 32 bits, which hold every texel index the masks of up to 2^23 take.
   const bool wrapsPowerOfTwo = t.sampler.maskU >= 0 && t.sampler.maskV >= 0 && t.sampler.width <= 1 << 23 &&
                                t.sampler.height <= 1 << 23;
-  if (!linear || !t.sampler.direct32 || !wrapsPowerOfTwo || stage == Stage::kAny || blending == Blending::kAny)
-    return t;
+  if (!linear || !t.sampler.direct32 || !wrapsPowerOfTwo || stage == Stage::kAny) return t;
+  t.fast = true;
   const int64_t texelsInRows = int64_t{t.sampler.texture->pitch / 4} * t.sampler.height;
-  if (SpanKernelsUseAvx2() && !p.alphaTest && t.sampler.texture->pitch % 4 == 0 && texelsInRows <= INT32_MAX) {
-    t.row = LinearRow32Avx2(stage == Stage::kModulate, blending == Blending::kOver);
+  SpanBlend kernelBlend;
+  if (SpanKernelsUseAvx2() && KernelBlend(p, kernelBlend) && !p.alphaTest && t.sampler.texture != p.target &&
+      t.sampler.texture->pitch % 4 == 0 && texelsInRows <= INT32_MAX) {
+    t.row = LinearRow32Avx2(stage == Stage::kModulate, kernelBlend);
     return t;
   }
-  t.row = stage == Stage::kTexel
-              ? (blending == Blending::kOver ? &ShadeLinearRow32<Stage::kTexel, Blending::kOver>
-                                             : &ShadeLinearRow32<Stage::kTexel, Blending::kReplace>)
-              : (blending == Blending::kOver ? &ShadeLinearRow32<Stage::kModulate, Blending::kOver>
-                                             : &ShadeLinearRow32<Stage::kModulate, Blending::kReplace>);
+  t.row = stage == Stage::kTexel ? LinearRowFor<Stage::kTexel>(blending) : LinearRowFor<Stage::kModulate>(blending);
   return t;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/gfx/CombineBlend.h"
 #include "platform/gfx/Rasterizer.h"
 #include "platform/gfx/Sampler.h"
+#include "platform/gfx/SpanKernels.h"
 #include "platform/gfx/TriangleSetup.h"
 
 namespace platform::raster {
@@ -17,6 +18,7 @@ using AffineTriangleRow = void (*)(const AffineTriangle& t, const Setup& s, int 
 
 struct AffineTriangle {
   AffineTriangleRow row = nullptr;  // null: the triangle takes the generic span
+  bool fast = false;                // row takes several pixels a step, in SIMD
   const PixelPipeline* pipeline = nullptr;
   Sampler sampler;
   Rgba diffuse{0, 0, 0, 0}, factor{0, 0, 0, 0};
@@ -26,8 +28,9 @@ struct AffineTriangle {
 AffineTriangle PlanAffineTriangle(const PixelPipeline& p, const Setup& s);
 
 // The rows of LINEAR on a wrapped power-of-two 32-bit texture whose rows of 32-bit indices reach
-// every texel, modulated by the diffuse colour or by white, blended SRCALPHA / INVSRCALPHA or not,
-// without the alpha test, eight pixels a step. Only for a processor with AVX2.
-AffineTriangleRow LinearRow32Avx2(bool modulate, bool over);
+// every texel, modulated by the diffuse colour or by white, under the span kernels' blends, without
+// the alpha test, eight pixels a step. Not for a texture that is the target itself, whose texels
+// the step would read before the pixels before them are written. Only for a processor with AVX2.
+AffineTriangleRow LinearRow32Avx2(bool modulate, SpanBlend blend);
 
 }  // namespace platform::raster

@@ -103,7 +103,7 @@ template <bool kModulate>
 }
 
 // Eight pixels from dx on, their colours and depths at color and depth (null without a depth row).
-template <bool kModulate, bool kOver>
+template <bool kModulate, SpanBlend kBlend>
 [[gnu::always_inline]] inline void Step(const RowConstants& k, __m256d dx, uint32_t* color, uint16_t* depth) {
   const __m256d dxHigh = _mm256_add_pd(dx, _mm256_set1_pd(4.0));
   const __m256i fu = _mm256_set_m128i(TexelFixedFour(k.u.At(dxHigh), k.width), TexelFixedFour(k.u.At(dx), k.width));
@@ -117,13 +117,25 @@ template <bool kModulate, bool kOver>
     return _mm256_or_si256(_mm256_i32gather_epi32(k.texels, _mm256_add_epi32(row, x), 4), k.opaque);
   };
   const __m256i c00 = fetch(row0, x0), c10 = fetch(row0, x1), c01 = fetch(row1, x0), c11 = fetch(row1, x1);
-  const __m256i byte = _mm256_set1_epi32(255);
-  const __m256i wu = _mm256_and_si256(fu, byte), wv = _mm256_and_si256(fv, byte);
-  __m256i out = _mm256_packus_epi16(Filter<kModulate>(c00, c10, c01, c11, wu, wv, k.tint, false),
-                                    Filter<kModulate>(c00, c10, c01, c11, wu, wv, k.tint, true));
   const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(color));
-  if constexpr (kOver) out = OverAvx2(out, _mm256_or_si256(old, k.alphaOr));
-  out = _mm256_or_si256(out, k.alphaOr);
+  const __m256i dst = _mm256_or_si256(old, k.alphaOr);
+  // Texels all clear filter to a clear source, whatever the weights and the tint; over, erasing or
+  // adding, a clear source leaves the destination.
+  constexpr bool kClearKeeps = kBlend == SpanBlend::kOver || kBlend == SpanBlend::kErase || kBlend == SpanBlend::kAdditive;
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  __m256i out = dst;
+  if (!kClearKeeps ||
+      !_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(c00, c10), _mm256_or_si256(c01, c11)), alpha)) {
+    const __m256i byte = _mm256_set1_epi32(255);
+    const __m256i wu = _mm256_and_si256(fu, byte), wv = _mm256_and_si256(fv, byte);
+    out = _mm256_packus_epi16(Filter<kModulate>(c00, c10, c01, c11, wu, wv, k.tint, false),
+                              Filter<kModulate>(c00, c10, c01, c11, wu, wv, k.tint, true));
+    if constexpr (kBlend == SpanBlend::kOver) out = OverAvx2(out, dst);
+    if constexpr (kBlend == SpanBlend::kErase) out = EraseAvx2(out, dst);
+    if constexpr (kBlend == SpanBlend::kAdditive) out = AdditiveAvx2(out, dst);
+    if constexpr (kBlend == SpanBlend::kSum) out = SumAvx2(out, dst);
+    out = _mm256_or_si256(out, k.alphaOr);
+  }
   if (depth) {
     const __m256i depths = _mm256_set_m128i(QuantizeDepthFour(k.z.At(dxHigh)), QuantizeDepthFour(k.z.At(dx)));
     const __m256i stored = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(depth)));
@@ -144,7 +156,7 @@ template <bool kModulate, bool kOver>
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(color), out);
 }
 
-template <bool kModulate, bool kOver>
+template <bool kModulate, SpanBlend kBlend>
 void ShadeLinearRow32Avx2(const AffineTriangle& t, const Setup& s, int py, int first, int last) {
   const PixelPipeline& p = *t.pipeline;
   const Sampler& sampler = t.sampler;
@@ -182,7 +194,7 @@ void ShadeLinearRow32Avx2(const AffineTriangle& t, const Setup& s, int py, int f
   const __m256d steps = _mm256_setr_pd(0, 1, 2, 3);
   int px = first;
   for (; px + 8 <= last + 1; px += 8)
-    Step<kModulate, kOver>(k, _mm256_add_pd(_mm256_set1_pd(px - s.rx), steps), colorRow + px,
+    Step<kModulate, kBlend>(k, _mm256_add_pd(_mm256_set1_pd(px - s.rx), steps), colorRow + px,
                            depth ? depthRow + px : nullptr);
   if (px > last) return;
   // The last pixels copied out for one whole step and back.
@@ -191,16 +203,32 @@ void ShadeLinearRow32Avx2(const AffineTriangle& t, const Setup& s, int py, int f
   uint16_t depths[8] = {};
   std::memcpy(colors, colorRow + px, n * sizeof colors[0]);
   if (depth) std::memcpy(depths, depthRow + px, n * sizeof depths[0]);
-  Step<kModulate, kOver>(k, _mm256_add_pd(_mm256_set1_pd(px - s.rx), steps), colors, depth ? depths : nullptr);
+  Step<kModulate, kBlend>(k, _mm256_add_pd(_mm256_set1_pd(px - s.rx), steps), colors, depth ? depths : nullptr);
   std::memcpy(colorRow + px, colors, n * sizeof colors[0]);
   if (depth) std::memcpy(depthRow + px, depths, n * sizeof depths[0]);
 }
 
+template <bool kModulate>
+AffineTriangleRow LinearRowFor(SpanBlend blend) {
+  switch (blend) {
+    case SpanBlend::kOver:
+      return &ShadeLinearRow32Avx2<kModulate, SpanBlend::kOver>;
+    case SpanBlend::kErase:
+      return &ShadeLinearRow32Avx2<kModulate, SpanBlend::kErase>;
+    case SpanBlend::kAdditive:
+      return &ShadeLinearRow32Avx2<kModulate, SpanBlend::kAdditive>;
+    case SpanBlend::kSum:
+      return &ShadeLinearRow32Avx2<kModulate, SpanBlend::kSum>;
+    case SpanBlend::kReplace:
+      break;
+  }
+  return &ShadeLinearRow32Avx2<kModulate, SpanBlend::kReplace>;
+}
+
 }  // namespace
 
-AffineTriangleRow LinearRow32Avx2(bool modulate, bool over) {
-  if (modulate) return over ? &ShadeLinearRow32Avx2<true, true> : &ShadeLinearRow32Avx2<true, false>;
-  return over ? &ShadeLinearRow32Avx2<false, true> : &ShadeLinearRow32Avx2<false, false>;
+AffineTriangleRow LinearRow32Avx2(bool modulate, SpanBlend blend) {
+  return modulate ? LinearRowFor<true>(blend) : LinearRowFor<false>(blend);
 }
 
 }  // namespace platform::raster

@@ -264,6 +264,19 @@ std::vector<StateCase> Cases() {
         c.mostlyClear = clear;
         cases.push_back(c);
       }
+  // Steps of clear texels under every blend: those that keep the target may skip them, the others
+  // must not.
+  for (const Blending& b : blends) {
+    c = Case(std::string("WideClearTinted") + b.name);
+    c.textureWidth = 128;
+    c.textureHeight = 64;
+    c.diffuse = 0xA0FF4080u;
+    c.mostlyClear = true;
+    c.blend = b.blend;
+    c.src = b.src;
+    c.dest = b.dest;
+    cases.push_back(c);
+  }
   // Every depth test, on the kernels' flat and texel spans.
   struct DepthFunc {
     const char* name;
