@@ -85,7 +85,7 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
       ShadeAffineSpan(p, s, affine[which], sampler, spans[which], py, from, to);
     else if (!affine[which].texelColumns ||
              !ShadeTexelColumnSpan(p, s, affine[which], sampler, spans[which], py, from, to))
-      ShadeSpan(p, s, py, from, to);
+      ShadeTriangleSpan(p, s, spans[which], py, from, to);
   };
   if (SameAffineSpans(first, affine[0], second, affine[1])) {
     ShadeAffineRows(p, first, affine[0], sampler, spans[0], r0, r1, c0, c1);

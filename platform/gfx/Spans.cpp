@@ -349,6 +349,13 @@ void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& 
   constexpr int64_t kTexelFraction = (1 << 20) - (1 << 12);
   const bool nearest = a.filter != Filter::Linear || ((tu & kTexelFraction) == 0 && (tv & kTexelFraction) == 0 &&
                                                        (a.u.ax & kTexelFraction) == 0 && (a.v.ax & kTexelFraction) == 0);
+  if (texturing && !nearest) {
+    const AffineTriangle& triangle = spans.Triangle(p, s);
+    if (triangle.fast) {
+      triangle.row(triangle, s, py, first, last);
+      return;
+    }
+  }
   // Nearest texels along one texture row: that row's texels directly.
   const uint32_t* texelRow = nullptr;
   const uint32_t opaque = sampler.opaque32 ? 0xFF000000u : 0;
@@ -432,6 +439,14 @@ void ShadeAffineRows(const PixelPipeline& p, const Setup& s, const AffineSpans& 
     if (!ShadeSimpleAffineSpan(p, s, a, sampler, kernel, py, first, last, depth))
       ShadeAffineSpan(p, s, a, sampler, spans, py, first, last);
   }
+}
+
+void ShadeTriangleSpan(const PixelPipeline& p, const Setup& s, TriangleSpans& spans, int py, int first, int last) {
+  const AffineTriangle& triangle = spans.Triangle(p, s);
+  if (!triangle.row)
+    ShadeSpan(p, s, py, first, last);
+  else if (first <= last)
+    triangle.row(triangle, s, py, first, last);
 }
 
 bool ShadeTexelColumnSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler,

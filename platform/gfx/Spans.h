@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/gfx/AffineTriangles.h"
 #include "platform/gfx/CombineBlend.h"
 #include "platform/gfx/Rasterizer.h"
 #include "platform/gfx/Sampler.h"
@@ -155,13 +156,27 @@ struct TriangleSpans {
     }
     return kernel;
   }
-  bool kernelPlanned = false;
+  // The rows of the triangle s as an affine triangle: for the spans the rectangles' own do not take.
+  const AffineTriangle& Triangle(const PixelPipeline& p, const Setup& s) {
+    if (!trianglePlanned) {
+      triangle = PlanAffineTriangle(p, s);
+      trianglePlanned = true;
+    }
+    return triangle;
+  }
+  bool kernelPlanned = false, trianglePlanned = false;
   SpanKernel kernel;
+  AffineTriangle triangle;
   TexelColumns columns;
 };
 
+// ShadeSpan for a triangle of a rectangle whose spans are not usable, by its affine triangle's row
+// where it has one.
+void ShadeTriangleSpan(const PixelPipeline& p, const Setup& s, TriangleSpans& spans, int py, int first, int last);
+
 // ShadeSpan for a triangle PlanAffineSpans found usable: the same pixels, with the texture
-// coordinates stepped in integers and the colour and depth taken once where they are constant.
+// coordinates stepped in integers and the colour and depth taken once where they are constant, or
+// by the affine triangle's SIMD row where the texels are filtered.
 void ShadeAffineSpan(const PixelPipeline& p, const Setup& s, const AffineSpans& a, const Sampler& sampler,
                      TriangleSpans& spans, int py, int first, int last);
 

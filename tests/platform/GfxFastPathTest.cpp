@@ -389,11 +389,13 @@ class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<Sta
   }
 
   // Rectangles whose texture coordinates step in whole, half or quarter texels, or twice or
-  // four times a texel, a pixel: the mappings the fast paths take; some random ones they refuse.
+  // four times a texel, a pixel: the mappings the fast paths take; a third more or less than a
+  // texel, as sprites drawn larger or smaller than their cells, which no fixed plane holds; some
+  // random ones.
   void DrawScene(const StateCase& c, std::mt19937& random, int count) {
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
     const int tw = c.textureWidth ? c.textureWidth : 16, th = c.textureHeight ? c.textureHeight : 16;
-    const float steps[] = {1, 1, 1, 0.5f, 0.25f, 2, 4, -1};
+    const float steps[] = {1, 1, 1, 0.5f, 0.25f, 2, 4, -1, 4.0f / 3, 0.75f};
     const float positions[] = {0, 0, 0, 0.5f, 0.25f, 0.75f};
     const float depths[] = {0.5f, 0.25f, 0.6f, 0.0f, 1.0f};
     for (int i = 0; i < count; ++i) {
@@ -402,7 +404,7 @@ class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<Sta
       // Some wide rectangles for long spans.
       float w = static_cast<float>(1 + pick(pick(8) == 0 ? 300 : 40)), h = static_cast<float>(1 + pick(40));
       if (pick(6) == 0) w = pick(2) == 0 ? 16.0f : 32.0f;  // the cells of tiles and glyphs
-      const float su = steps[pick(8)] / static_cast<float>(tw), sv = steps[pick(8)] / static_cast<float>(th);
+      const float su = steps[pick(10)] / static_cast<float>(tw), sv = steps[pick(10)] / static_cast<float>(th);
       float u0 = static_cast<float>(pick(2 * tw) - tw) / static_cast<float>(tw);
       float v0 = static_cast<float>(pick(2 * th) - th) / static_cast<float>(th);
       if (pick(4) == 0) u0 += 0.5f / static_cast<float>(tw);  // between texel centres
@@ -479,13 +481,14 @@ TEST_P(GfxFastPathTest, EqualsGenericPath) {
   // A translucent clear colour where the target keeps alpha, so that blends read it.
   const uint32_t clearColor = c.textureTarget ? 0x80203040u : 0xFF203040u;
 
-  // Pass 0 the generic path; 1 and 2 the fast paths with the span kernels on AVX2 (where the
-  // processor has it) and on SSE2.
+  // Pass 0 the generic path; 1 and 2 the fast paths (the triangles' rows among them) with the span
+  // kernels on AVX2 (where the processor has it) and on SSE2.
   constexpr int kPasses = 3;
   std::vector<uint32_t> colors[kPasses], depths[kPasses];
   for (int pass = 0; pass < kPasses; ++pass) {
     GfxTestHooks hooks;
     hooks.rectangleFastPath = pass != 0;
+    hooks.triangleFastPath = pass != 0;
     hooks.pipelineCache = pass != 0;
     SetGfxTestHooks(hooks);
     SetSpanKernelsAvx2(pass == 1);
