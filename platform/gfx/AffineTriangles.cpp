@@ -256,7 +256,7 @@ AffineTriangleRow LinearRowFor(Blending blending) {
 
 }  // namespace
 
-AffineTriangle PlanAffineTriangle(const PixelPipeline& p, const Setup& s) {
+AffineTriangle PlanAffineTriangle(const PixelPipeline& p, const Setup& s, int from, int to) {
   AffineTriangle t;
   if (!g_triangleFastPath || s.perspective || p.specular || p.fog || !NeedsTexture(p)) return t;
   for (int k = kRed; k <= kAlpha; ++k)
@@ -282,7 +282,18 @@ AffineTriangle PlanAffineTriangle(const PixelPipeline& p, const Setup& s) {
   SpanBlend kernelBlend;
   if (SpanKernelsUseAvx2() && KernelBlend(p, kernelBlend) && !p.alphaTest && t.sampler.texture != p.target &&
       t.sampler.texture->pitch % 4 == 0 && texelsInRows <= INT32_MAX) {
-    t.row = LinearRow32Avx2(stage == Stage::kModulate, kernelBlend);
+    const Plane &u = s.attr[kU], &v = s.attr[kV];
+    // u + 0 * row is u and v + 0 * dx is v, but for the sign of a zero, which TexelFixed does not see.
+    if (u.ay != 0 || v.ax != 0 || from > to) {
+      t.row = LinearRow32Avx2(stage == Stage::kModulate, kernelBlend);
+      return t;
+    }
+    t.columnsFrom = from;
+    t.columns.assign(static_cast<size_t>(to - from + 1 + 8), 0);
+    for (int px = from; px <= to; ++px)
+      t.columns[static_cast<size_t>(px - from)] =
+          static_cast<uint32_t>(TexelFixed(u.c + u.ax * (px - s.rx), t.sampler.width, true));
+    t.row = LinearColumnsRow32Avx2(stage == Stage::kModulate, kernelBlend);
     return t;
   }
   t.row = stage == Stage::kTexel ? LinearRowFor<Stage::kTexel>(blending) : LinearRowFor<Stage::kModulate>(blending);

@@ -102,13 +102,17 @@ template <bool kModulate>
   return src;
 }
 
-// Eight pixels from dx on, their colours and depths at color and depth (null without a depth row).
+// TexelFixedFour of a plane at eight pixels from dx on.
+[[gnu::always_inline]] inline __m256i TexelFixedEight(const PlaneSteps& plane, __m256d dx, __m256d size) {
+  return _mm256_set_m128i(TexelFixedFour(plane.At(_mm256_add_pd(dx, _mm256_set1_pd(4.0))), size),
+                          TexelFixedFour(plane.At(dx), size));
+}
+
+// Eight pixels from dx on, at texel coordinates fu and fv (TexelFixed's low 32 bits), over the
+// target's pixels old: their colours, and their depths at depth (null without a depth row).
 template <bool kModulate, SpanBlend kBlend>
-[[gnu::always_inline]] inline void Step(const RowConstants& k, __m256d dx, uint32_t* color, uint16_t* depth) {
-  const __m256d dxHigh = _mm256_add_pd(dx, _mm256_set1_pd(4.0));
-  const __m256i fu = _mm256_set_m128i(TexelFixedFour(k.u.At(dxHigh), k.width), TexelFixedFour(k.u.At(dx), k.width));
-  const __m256i fv =
-      _mm256_set_m128i(TexelFixedFour(k.v.At(dxHigh), k.height), TexelFixedFour(k.v.At(dx), k.height));
+[[gnu::always_inline]] inline __m256i Step(const RowConstants& k, __m256i fu, __m256i fv, __m256d dx, __m256i old,
+                                           uint16_t* depth) {
   const __m256i iu = _mm256_srli_epi32(fu, 8), iv = _mm256_srli_epi32(fv, 8), one = _mm256_set1_epi32(1);
   const __m256i x0 = _mm256_and_si256(iu, k.maskU), x1 = _mm256_and_si256(_mm256_add_epi32(iu, one), k.maskU);
   const __m256i row0 = _mm256_mullo_epi32(_mm256_and_si256(iv, k.maskV), k.stride);
@@ -116,8 +120,30 @@ template <bool kModulate, SpanBlend kBlend>
   const auto fetch = [&k](__m256i row, __m256i x) {
     return _mm256_or_si256(_mm256_i32gather_epi32(k.texels, _mm256_add_epi32(row, x), 4), k.opaque);
   };
-  const __m256i c00 = fetch(row0, x0), c10 = fetch(row0, x1), c01 = fetch(row1, x0), c11 = fetch(row1, x1);
-  const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(color));
+  __m256i c00, c10, c01, c11;
+  if (_mm256_testz_si256(_mm256_cmpeq_epi32(x0, k.maskU), _mm256_set1_epi32(-1))) {
+    // No column wraps to the texture's first: each pixel's two texels of a row lie side by side,
+    // one 64-bit element.
+    const auto pairs = [&k](__m256i row, __m256i x, __m256i& left, __m256i& right) {
+      const __m256i at = _mm256_add_epi32(row, x);
+      const __m256i evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+      const __m256i low = _mm256_permutevar8x32_epi32(
+          _mm256_i32gather_epi64(reinterpret_cast<const long long*>(k.texels), _mm256_castsi256_si128(at), 4),
+          evenOdd);
+      const __m256i high = _mm256_permutevar8x32_epi32(
+          _mm256_i32gather_epi64(reinterpret_cast<const long long*>(k.texels), _mm256_extracti128_si256(at, 1), 4),
+          evenOdd);
+      left = _mm256_or_si256(_mm256_permute2x128_si256(low, high, 0x20), k.opaque);
+      right = _mm256_or_si256(_mm256_permute2x128_si256(low, high, 0x31), k.opaque);
+    };
+    pairs(row0, x0, c00, c10);
+    pairs(row1, x0, c01, c11);
+  } else {
+    c00 = fetch(row0, x0);
+    c10 = fetch(row0, x1);
+    c01 = fetch(row1, x0);
+    c11 = fetch(row1, x1);
+  }
   const __m256i dst = _mm256_or_si256(old, k.alphaOr);
   // Texels all clear filter to a clear source, whatever the weights and the tint; over, erasing or
   // adding, a clear source leaves the destination.
@@ -137,7 +163,8 @@ template <bool kModulate, SpanBlend kBlend>
     out = _mm256_or_si256(out, k.alphaOr);
   }
   if (depth) {
-    const __m256i depths = _mm256_set_m128i(QuantizeDepthFour(k.z.At(dxHigh)), QuantizeDepthFour(k.z.At(dx)));
+    const __m256i depths = _mm256_set_m128i(QuantizeDepthFour(k.z.At(_mm256_add_pd(dx, _mm256_set1_pd(4.0)))),
+                                            QuantizeDepthFour(k.z.At(dx)));
     const __m256i stored = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(depth)));
     __m256i passes = _mm256_set1_epi32(-1);
     if (k.zTest) {
@@ -153,10 +180,11 @@ template <bool kModulate, SpanBlend kBlend>
       _mm_storeu_si128(reinterpret_cast<__m128i*>(depth), _mm256_castsi256_si128(packed));
     }
   }
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(color), out);
+  return out;
 }
 
-template <bool kModulate, SpanBlend kBlend>
+// kColumns: u from the triangle's columns and v once for the row.
+template <bool kModulate, SpanBlend kBlend, bool kColumns>
 void ShadeLinearRow32Avx2(const AffineTriangle& t, const Setup& s, int py, int first, int last) {
   const PixelPipeline& p = *t.pipeline;
   const Sampler& sampler = t.sampler;
@@ -172,13 +200,10 @@ void ShadeLinearRow32Avx2(const AffineTriangle& t, const Setup& s, int py, int f
   k.stride = _mm256_set1_epi32(sampler.texture->pitch / 4);
   k.opaque = _mm256_set1_epi32(sampler.opaque32 ? static_cast<int>(0xFF000000u) : 0);
   k.alphaOr = _mm256_set1_epi32(p.target->format == Format::A8R8G8B8 ? 0 : static_cast<int>(0xFF000000u));
+  // The diffuse colour's b, g, r and a in the 16-bit lanes of each pixel, as unpacking lays them.
   const Rgba& d = t.diffuse;
-  k.tint = _mm256_setr_epi16(static_cast<short>(d.b), static_cast<short>(d.g), static_cast<short>(d.r),
-                             static_cast<short>(d.a), static_cast<short>(d.b), static_cast<short>(d.g),
-                             static_cast<short>(d.r), static_cast<short>(d.a), static_cast<short>(d.b),
-                             static_cast<short>(d.g), static_cast<short>(d.r), static_cast<short>(d.a),
-                             static_cast<short>(d.b), static_cast<short>(d.g), static_cast<short>(d.r),
-                             static_cast<short>(d.a));
+  const int tint = static_cast<int>(d.a << 24 | d.r << 16 | d.g << 8 | d.b);
+  k.tint = _mm256_broadcastq_epi64(_mm_cvtepu8_epi16(_mm_cvtsi32_si128(tint)));
   const auto passing = [&p](uint32_t value, uint32_t reference) {
     return _mm256_set1_epi32(Compare(p.zFunc, value, reference) ? -1 : 0);
   };
@@ -192,43 +217,60 @@ void ShadeLinearRow32Avx2(const AffineTriangle& t, const Setup& s, int py, int f
   k.zWrite = depthRow && p.zWrite;
   const bool depth = k.zTest || k.zWrite;
   const __m256d steps = _mm256_setr_pd(0, 1, 2, 3);
+  // v + 0 * dx is v.
+  const __m256i rowV = _mm256_broadcastd_epi32(TexelFixedFour(k.v.base, k.height));
+  const auto step = [&](int px, __m256i old, uint16_t* depths) {
+    const __m256d dx = _mm256_add_pd(_mm256_set1_pd(px - s.rx), steps);
+    if constexpr (kColumns) {
+      const __m256i fu =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.columns.data() + (px - t.columnsFrom)));
+      return Step<kModulate, kBlend>(k, fu, rowV, dx, old, depths);
+    } else {
+      return Step<kModulate, kBlend>(k, TexelFixedEight(k.u, dx, k.width), TexelFixedEight(k.v, dx, k.height), dx,
+                                     old, depths);
+    }
+  };
   int px = first;
-  for (; px + 8 <= last + 1; px += 8)
-    Step<kModulate, kBlend>(k, _mm256_add_pd(_mm256_set1_pd(px - s.rx), steps), colorRow + px,
-                           depth ? depthRow + px : nullptr);
+  for (; px + 8 <= last + 1; px += 8) {
+    __m256i* color = reinterpret_cast<__m256i*>(colorRow + px);
+    _mm256_storeu_si256(color, step(px, _mm256_loadu_si256(color), depth ? depthRow + px : nullptr));
+  }
   if (px > last) return;
-  // The last pixels copied out for one whole step and back.
-  const size_t n = static_cast<size_t>(last - px + 1);
-  uint32_t colors[8] = {};
+  // The last pixels under a mask, their depths copied out for one whole step and back.
+  const int n = last - px + 1;
+  const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  int* color = reinterpret_cast<int*>(colorRow + px);
   uint16_t depths[8] = {};
-  std::memcpy(colors, colorRow + px, n * sizeof colors[0]);
-  if (depth) std::memcpy(depths, depthRow + px, n * sizeof depths[0]);
-  Step<kModulate, kBlend>(k, _mm256_add_pd(_mm256_set1_pd(px - s.rx), steps), colors, depth ? depths : nullptr);
-  std::memcpy(colorRow + px, colors, n * sizeof colors[0]);
-  if (depth) std::memcpy(depthRow + px, depths, n * sizeof depths[0]);
+  if (depth) std::memcpy(depths, depthRow + px, static_cast<size_t>(n) * sizeof depths[0]);
+  _mm256_maskstore_epi32(color, mask, step(px, _mm256_maskload_epi32(color, mask), depth ? depths : nullptr));
+  if (depth) std::memcpy(depthRow + px, depths, static_cast<size_t>(n) * sizeof depths[0]);
 }
 
-template <bool kModulate>
+template <bool kModulate, bool kColumns>
 AffineTriangleRow LinearRowFor(SpanBlend blend) {
   switch (blend) {
     case SpanBlend::kOver:
-      return &ShadeLinearRow32Avx2<kModulate, SpanBlend::kOver>;
+      return &ShadeLinearRow32Avx2<kModulate, SpanBlend::kOver, kColumns>;
     case SpanBlend::kErase:
-      return &ShadeLinearRow32Avx2<kModulate, SpanBlend::kErase>;
+      return &ShadeLinearRow32Avx2<kModulate, SpanBlend::kErase, kColumns>;
     case SpanBlend::kAdditive:
-      return &ShadeLinearRow32Avx2<kModulate, SpanBlend::kAdditive>;
+      return &ShadeLinearRow32Avx2<kModulate, SpanBlend::kAdditive, kColumns>;
     case SpanBlend::kSum:
-      return &ShadeLinearRow32Avx2<kModulate, SpanBlend::kSum>;
+      return &ShadeLinearRow32Avx2<kModulate, SpanBlend::kSum, kColumns>;
     case SpanBlend::kReplace:
       break;
   }
-  return &ShadeLinearRow32Avx2<kModulate, SpanBlend::kReplace>;
+  return &ShadeLinearRow32Avx2<kModulate, SpanBlend::kReplace, kColumns>;
 }
 
 }  // namespace
 
 AffineTriangleRow LinearRow32Avx2(bool modulate, SpanBlend blend) {
-  return modulate ? LinearRowFor<true>(blend) : LinearRowFor<false>(blend);
+  return modulate ? LinearRowFor<true, false>(blend) : LinearRowFor<false, false>(blend);
+}
+
+AffineTriangleRow LinearColumnsRow32Avx2(bool modulate, SpanBlend blend) {
+  return modulate ? LinearRowFor<true, true>(blend) : LinearRowFor<false, true>(blend);
 }
 
 }  // namespace platform::raster

@@ -17,7 +17,7 @@ namespace {
 std::atomic<bool> g_rectangleFastPath{true};
 
 void DrawSetUp(const PixelPipeline& p, const Setup& s) {
-  const AffineTriangle affine = PlanAffineTriangle(p, s);
+  const AffineTriangle affine = PlanAffineTriangle(p, s, s.colMin, s.colMax);
   for (int py = s.rowMin; py <= s.rowMax; ++py) {
     int first, last;
     RowSpan(s, py, first, last);
@@ -61,7 +61,7 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
       return;
     const AffineSpans affine = PlanConstantSpans(p, sampler, first, c0, c1, r0, r1);
     if (SameUniformSpans(p, first, affine, second, c0, c1, r0, r1)) {
-      TriangleSpans spans;
+      TriangleSpans spans(c0, c1);
       ShadeAffineRows(p, first, affine, sampler, spans, r0, r1, c0, c1);
       return;
     }
@@ -78,7 +78,7 @@ void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {
   const int64_t edx = first.edx[1], edy = first.edy[1], ex = first.X[1], ey = first.Y[1], bias = first.bias[1];
   const AffineSpans affine[2] = {PlanAffineSpans(p, sampler, first, c0, c1, r0, r1),
                                  PlanAffineSpans(p, sampler, second, c0, c1, r0, r1)};
-  TriangleSpans spans[2];
+  TriangleSpans spans[2] = {TriangleSpans(c0, c1), TriangleSpans(c0, c1)};
   const auto shade = [&](int which, int py, int from, int to) {
     const Setup& s = which == 0 ? first : second;
     if (affine[which].usable)

@@ -220,7 +220,7 @@ bool DrawUniformRectangle(const PixelPipeline& p, RectanglePlans& plans, const U
   for (int k = kSpecRed; k <= kSpecBlue; ++k) s.attr[k] = {0, 0, 0};
   const auto lane = [](__m128d x, int i) { return _mm_cvtsd_f64(i ? _mm_unpackhi_pd(x, x) : x); };
   for (int i = 0; i < 2; ++i) s.attr[kU + i] = {lane(first.c, i), lane(first.ax, i), lane(first.ay, i)};
-  TriangleSpans spans;
+  TriangleSpans spans(c0, c1);
   spans.kernel = plan->kernel;
   spans.kernelPlanned = true;
   ShadeAffineRows(p, s, a, plan->sampler, spans, r0, r1, c0, c1);

@@ -147,8 +147,10 @@ struct TexelColumns {
   }
 };
 
-// What the spans of one triangle of a rectangle share from row to row, taken on first use.
+// What the spans of one triangle of a rectangle within columns from..to share from row to row,
+// taken on first use.
 struct TriangleSpans {
+  TriangleSpans(int from, int to) : columnFrom(from), columnTo(to) {}
   const SpanKernel& Kernel(const PixelPipeline& p, const Sampler& sampler, const AffineSpans& a) {
     if (!kernelPlanned) {
       kernel = PlanSpanKernel(p, sampler, a);
@@ -159,11 +161,12 @@ struct TriangleSpans {
   // The rows of the triangle s as an affine triangle: for the spans the rectangles' own do not take.
   const AffineTriangle& Triangle(const PixelPipeline& p, const Setup& s) {
     if (!trianglePlanned) {
-      triangle = PlanAffineTriangle(p, s);
+      triangle = PlanAffineTriangle(p, s, columnFrom, columnTo);
       trianglePlanned = true;
     }
     return triangle;
   }
+  int columnFrom, columnTo;
   bool kernelPlanned = false, trianglePlanned = false;
   SpanKernel kernel;
   AffineTriangle triangle;
