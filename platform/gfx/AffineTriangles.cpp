@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/gfx/GouraudTriangles.h"
 #include "platform/gfx/SpanKernels.h"
 
 namespace platform {
@@ -16,6 +17,8 @@ std::atomic<bool> g_triangleFastPath{true};
 }  // namespace
 
 void SetTriangleFastPath(bool enabled) { g_triangleFastPath = enabled; }
+
+bool TriangleFastPath() { return g_triangleFastPath; }
 
 namespace raster {
 
@@ -258,7 +261,13 @@ AffineTriangleRow LinearRowFor(Blending blending) {
 
 AffineTriangle PlanAffineTriangle(const PixelPipeline& p, const Setup& s, int from, int to) {
   AffineTriangle t;
-  if (!g_triangleFastPath || s.perspective || p.specular || p.fog || !NeedsTexture(p)) return t;
+  if (!g_triangleFastPath || s.perspective || p.specular || p.fog) return t;
+  if (!NeedsTexture(p)) {
+    t.pipeline = &p;
+    t.factor = Unpack(p.textureFactor);
+    t.row = GouraudRow(p);
+    return t;
+  }
   for (int k = kRed; k <= kAlpha; ++k)
     if (s.attr[k].ax != 0 || s.attr[k].ay != 0) return t;
   // c + 0 * row is c on every row (but for the sign of a zero, which ToByte does not see): the

@@ -1,8 +1,9 @@
 #pragma once
-// The spans of a textured triangle without perspective, specular or fog whose colour is one
-// constant: the action game's shards, rotated sprites and other unlit textured triangles. Each
-// pixel's depth and texture coordinates come from the planes by the generic span's own operations,
-// so the pixels are its pixels; what it decides per pixel (filter, stage, blend) is decided once.
+// The spans of a triangle without perspective, specular or fog: textured of one constant colour
+// (the action game's shards, rotated sprites and other unlit textured triangles), or untextured of
+// any colours (GouraudTriangles.h). Each pixel's depth and texture coordinates come from the
+// planes by the generic span's own operations, so the pixels are its pixels; what it decides per
+// pixel (filter, stage, blend) is decided once.
 #include <cstdint>
 #include <vector>
 

@@ -1,6 +1,8 @@
 #pragma once
 // A pixel's colour from its arguments by the texture stage, alpha and depth comparisons, and the
 // blend of a shaded colour over the target.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -187,6 +189,17 @@ inline bool KernelBlend(const PixelPipeline& p, SpanBlend& blend) {
   if (sa == 255) return src;
   if (sa == 0) return dst;
   return BlendPacked(src, dst, sa, 255 - sa);
+}
+
+// BlendColors for SRCALPHA / ONE with ADD: each channel's (s sa + 255 d + 127) / 255 is
+// d + (s sa + 127) / 255, the source's part being Mul255(s, sa), saturating; a clear source's part
+// is 0, which leaves the destination as the packed blend does.
+[[gnu::always_inline]] inline uint32_t BlendAdditive(uint32_t src, uint32_t dst) {
+  const __m128i words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(src)), _mm_setzero_si128());
+  const __m128i t = _mm_add_epi16(_mm_mullo_epi16(words, _mm_shufflelo_epi16(words, 0xFF)), _mm_set1_epi16(128));
+  const __m128i part = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  return static_cast<uint32_t>(
+      _mm_cvtsi128_si32(_mm_adds_epu8(_mm_packus_epi16(part, part), _mm_cvtsi32_si128(static_cast<int>(dst)))));
 }
 
 [[gnu::always_inline]] inline uint32_t BlendColors(const PixelPipeline& p, uint32_t src, uint32_t dst) {

@@ -347,7 +347,7 @@ struct GfxTestHooks {
   bool (*acceptDevice)(DeviceType type, uint32_t behaviorFlags) = nullptr;  // null: accept all
   HResult createTextureResult = kOk;  // a failure code here fails every CreateTexture with it
   bool rectangleFastPath = true;      // false: axis-aligned quads take the generic path too
-  bool triangleFastPath = true;       // false: unlit textured triangles take the generic path too
+  bool triangleFastPath = true;       // false: unlit triangles take the generic path too
   bool pipelineCache = true;          // false: every draw reads the device's states afresh
 };
 void SetGfxTestHooks(const GfxTestHooks& hooks);

@@ -18,9 +18,15 @@ std::atomic<bool> g_rectangleFastPath{true};
 
 void DrawSetUp(const PixelPipeline& p, const Setup& s) {
   const AffineTriangle affine = PlanAffineTriangle(p, s, s.colMin, s.colMax);
+  // The generic path finds each row's span afresh.
+  const bool stepped = TriangleFastPath();
+  RowSteps steps(s);
   for (int py = s.rowMin; py <= s.rowMax; ++py) {
     int first, last;
-    RowSpan(s, py, first, last);
+    if (stepped)
+      steps.Next(first, last);
+    else
+      RowSpan(s, py, first, last);
     if (!affine.row)
       ShadeSpan(p, s, py, first, last);
     else if (first <= last)

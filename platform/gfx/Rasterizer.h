@@ -53,9 +53,10 @@ struct PixelPipeline {
 // Whether axis-aligned rectangles may take the fast path (a test switch; the pixels are the same).
 void SetRectangleFastPath(bool enabled);
 bool RectangleFastPath();
-// Whether unlit textured triangles without perspective may take their fast spans (a test switch;
-// the pixels are the same).
+// Whether unlit triangles without perspective, textured or shaded, may take their fast spans and
+// rows (a test switch; the pixels are the same).
 void SetTriangleFastPath(bool enabled);
+bool TriangleFastPath();
 
 void DrawTriangle(const PixelPipeline& pipeline, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
 // Two triangles of a strip, (v0, v1, v2) and (v2, v1, v3): an axis-aligned rectangle with the

@@ -194,4 +194,72 @@ bool SetUpRectangleTriangle(const PixelPipeline& p, const SnappedVertex& a, cons
 // The covered columns of a row, inclusive; empty when first > last.
 void RowSpan(const Setup& s, int py, int& first, int& last);
 
+// FloorDiv for b > 0 and |a| below 2^53, by a double division: rounding is monotonic, so the
+// rounded quotient's floor is the true floor, or one above it when the quotient lies just below
+// an integer and rounds up to it, which the product then shows.
+inline int64_t FloorDivPositive(int64_t a, int64_t b) {
+  const int64_t q = FloorToInt(static_cast<double>(a) / static_cast<double>(b));
+  return q * b > a ? q - 1 : q;
+}
+
+// RowSpan of the triangle's rows one after another from rowMin on, without a division a row. Each
+// edge's bound is floor(c / d) for d = |edy| kSub (RowSpan's CeilDiv(-c, d) is -floor(c / d)), and
+// c grows by edx kSub a row: with the quotient and a remainder in 0..d-1 kept, a row adds the
+// step's own quotient and remainder and carries at most one. The numerators stay below 2^50, as
+// kMaxCoordinate keeps them.
+class RowSteps {
+ public:
+  explicit RowSteps(const Setup& s) : colMin_(s.colMin), colMax_(s.colMax) {
+    const int64_t PY = static_cast<int64_t>(s.rowMin) * kSub;
+    for (int i = 0; i < 3; ++i) {
+      Edge& e = edges_[i];
+      const int64_t c = s.edx[i] * (PY - s.Y[i]) + s.edy[i] * s.X[i] - s.bias[i];
+      const int64_t step = s.edx[i] * kSub;
+      e.side = s.edy[i] < 0 ? -1 : s.edy[i] > 0 ? 1 : 0;
+      if (e.side == 0) {  // only the sign of c counts
+        e = {0, c, 0, 1, step, 0};
+        continue;
+      }
+      e.d = (e.side < 0 ? -s.edy[i] : s.edy[i]) * kSub;
+      e.q = FloorDivPositive(c, e.d);
+      e.r = c - e.q * e.d;
+      e.stepQ = FloorDivPositive(step, e.d);
+      e.stepR = step - e.stepQ * e.d;
+    }
+  }
+
+  // The current row's covered columns, as RowSpan gives them; then on to the next row.
+  [[gnu::always_inline]] void Next(int& first, int& last) {
+    int64_t lo = colMin_, hi = colMax_;
+    for (Edge& e : edges_) {
+      if (e.side == 0) {
+        if (e.q < 0) hi = lo - 1;
+        e.q += e.stepQ;
+        continue;
+      }
+      if (e.side < 0)
+        lo = std::max(lo, -e.q);
+      else
+        hi = std::min(hi, e.q);
+      e.q += e.stepQ;
+      e.r += e.stepR;
+      if (e.r >= e.d) {
+        e.r -= e.d;
+        ++e.q;
+      }
+    }
+    first = static_cast<int>(lo);
+    last = static_cast<int>(hi);
+  }
+
+ private:
+  // Set in full by the constructor: no initialisers to clear first.
+  struct Edge {
+    int side;  // the sign of edy: -1 bounds the row on the left, 1 on the right
+    int64_t q, r, d, stepQ, stepR;
+  };
+  int64_t colMin_, colMax_;
+  Edge edges_[3];
+};
+
 }  // namespace platform::raster
