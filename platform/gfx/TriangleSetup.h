@@ -194,19 +194,20 @@ bool SetUpRectangleTriangle(const PixelPipeline& p, const SnappedVertex& a, cons
 // The covered columns of a row, inclusive; empty when first > last.
 void RowSpan(const Setup& s, int py, int& first, int& last);
 
-// FloorDiv for b > 0 and |a| below 2^53, by a double division: rounding is monotonic, so the
-// rounded quotient's floor is the true floor, or one above it when the quotient lies just below
-// an integer and rounds up to it, which the product then shows.
+// FloorDiv for b > 0 and |a| + b at most 2^53, by a double division. Both convert exactly, and
+// rounding is monotonic, so the rounded quotient of a / b lies between its floor k and k + 1. It
+// reaches k + 1 only from within half a unit in the last place of k + 1, at most |k + 1| 2^-53,
+// while a / b that is no integer lies at least 1 / b from k + 1: that would need |k + 1| b, below
+// |a| + b, to reach 2^53.
 inline int64_t FloorDivPositive(int64_t a, int64_t b) {
-  const int64_t q = FloorToInt(static_cast<double>(a) / static_cast<double>(b));
-  return q * b > a ? q - 1 : q;
+  return FloorToInt(static_cast<double>(a) / static_cast<double>(b));
 }
 
 // RowSpan of the triangle's rows one after another from rowMin on, without a division a row. Each
 // edge's bound is floor(c / d) for d = |edy| kSub (RowSpan's CeilDiv(-c, d) is -floor(c / d)), and
 // c grows by edx kSub a row: with the quotient and a remainder in 0..d-1 kept, a row adds the
-// step's own quotient and remainder and carries at most one. The numerators stay below 2^50, as
-// kMaxCoordinate keeps them.
+// step's own quotient and remainder and carries at most one. The numerators stay below 2^50 and
+// d below 2^33, as kMaxCoordinate keeps them.
 class RowSteps {
  public:
   explicit RowSteps(const Setup& s) : colMin_(s.colMin), colMax_(s.colMax) {

@@ -1,5 +1,6 @@
 // The rectangle fast paths against the generic triangles, pixel for pixel and depth for depth,
 // over the states and texture mappings the engine's tiles, sprites and fades use and their edges.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <cstring>
@@ -536,9 +537,10 @@ TEST_P(GfxFastPathTest, EqualsGenericPath) {
 INSTANTIATE_TEST_SUITE_P(States, GfxFastPathTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
 
-// Unlit textured triangles of any shape and mapping (shards, rotated sprites) on their fast spans
-// against the generic span, over the same states: one colour a triangle mostly, depth sloping
-// across it, texture coordinates rotated and scaled, far outside the texture and some huge.
+// Unlit triangles of any shape and mapping (shards, rotated sprites, trails) on their fast spans
+// against the generic span, over the same states: one colour a triangle mostly (half of the
+// untextured ones shaded), depth sloping across it, texture coordinates rotated and scaled, far
+// outside the texture and some huge.
 class GfxTriangleFastPathTest : public GfxFastPathTest {
  protected:
   void DrawTriangles(const StateCase& c, std::mt19937& random, int count) {
@@ -552,7 +554,8 @@ class GfxTriangleFastPathTest : public GfxFastPathTest {
       const float offsets[] = {0, 0, 0.5f, -3, 1000.25f, 3e9f, -3e9f};
       const float u0 = offsets[pick(7)] + unit(random), v0 = offsets[pick(5)] + unit(random);
       const uint32_t flat = pick(3) == 0 ? static_cast<uint32_t>(random()) : c.diffuse;
-      const bool perspective = pick(10) == 0, shaded = pick(10) == 0, atClearDepth = pick(4) == 0;
+      const bool perspective = pick(10) == 0, shaded = (c.textureWidth == 0 && pick(2) == 0) || pick(10) == 0,
+                 atClearDepth = pick(4) == 0;
       ScreenVertex v[3];
       for (ScreenVertex& vertex : v) {
         const float x = cx + (unit(random) - 0.5f) * size, y = cy + (unit(random) - 0.5f) * size;
@@ -563,72 +566,80 @@ class GfxTriangleFastPathTest : public GfxFastPathTest {
       ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, v, sizeof(ScreenVertex)), kOk);
     }
   }
+
+  // The scene draw draws, on the generic path (pass 0) and on the fast paths with the span kernels
+  // on AVX2 (where the processor has it) and on SSE2: the same colours and depths. The scene covers
+  // more than one pixel of every minCoverage.
+  void ExpectFastPathsEqualGeneric(const StateCase& c, const std::function<void(std::mt19937&)>& draw,
+                                   size_t minCoverage) {
+    const size_t texelCount = static_cast<size_t>(c.textureWidth) * c.textureHeight;
+    Texture* texture = c.textureWidth ? MakeAnyTexture(c) : nullptr;
+    Surface* depth = nullptr;
+    ASSERT_EQ(device->GetDepthStencilSurface(&depth), kOk);
+    Texture* targetTexture = nullptr;
+    Surface* target = nullptr;
+    if (c.textureTarget) {
+      ASSERT_EQ(
+          device->CreateTexture(800, 600, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, &targetTexture),
+          kOk);
+      ASSERT_EQ(targetTexture->GetSurfaceLevel(0, &target), kOk);
+      ASSERT_EQ(device->SetRenderTarget(0, target), kOk);
+    } else {
+      ASSERT_EQ(device->GetRenderTarget(0, &target), kOk);
+    }
+    const uint32_t clearColor = c.textureTarget ? 0x80203040u : 0xFF203040u;
+    constexpr int kPasses = 3;
+    std::vector<uint32_t> colors[kPasses], depths[kPasses];
+    for (int pass = 0; pass < kPasses; ++pass) {
+      GfxTestHooks hooks;
+      hooks.triangleFastPath = pass != 0;
+      SetGfxTestHooks(hooks);
+      SetSpanKernelsAvx2(pass == 1);
+      UseStates(c);
+      if (texture)
+        WriteTexels(texture, c.textureFormat, c.textureWidth,
+                    RandomTexels(texelCount, 2024, c.mostlyOpaque, c.mostlyClear));
+      device->SetTexture(0, texture);
+      device->Clear(0, nullptr, kClearTarget | kClearZBuffer, clearColor, 0.6f, 0);
+      device->BeginScene();
+      std::mt19937 random(4242);
+      draw(random);
+      device->EndScene();
+      colors[pass] = ReadSurfacePixels(target);
+      depths[pass] = ReadSurfacePixels(depth);
+    }
+    SetGfxTestHooks({});
+    SetSpanKernelsAvx2(true);
+    size_t drawn = 0;
+    for (size_t i = 0; i < colors[0].size(); ++i) drawn += colors[0][i] != clearColor || depths[0][i] != depths[0][0];
+    if (c.zFunc != Cmp::Never) {
+      EXPECT_GT(drawn, colors[0].size() / minCoverage);  // the scene is not empty
+    }
+    for (int pass = 1; pass < kPasses; ++pass) {
+      size_t differing = 0;
+      for (size_t i = 0; i < colors[0].size(); ++i) differing += colors[pass][i] != colors[0][i];
+      EXPECT_EQ(differing, 0u) << "pass " << pass;
+      EXPECT_EQ(depths[pass], depths[0]) << "pass " << pass;
+    }
+    device->SetTexture(0, nullptr);
+    if (c.textureTarget) {
+      Surface* backBuffer = nullptr;
+      ASSERT_EQ(device->GetBackBuffer(0, 0, 0, &backBuffer), kOk);
+      device->SetRenderTarget(0, backBuffer);
+      backBuffer->Release();
+      targetTexture->Release();
+    }
+    target->Release();
+    depth->Release();
+    if (texture) texture->Release();
+  }
 };
 
 TEST_P(GfxTriangleFastPathTest, EqualsGenericPath) {
   const StateCase& c = GetParam();
-  const size_t texelCount = static_cast<size_t>(c.textureWidth) * c.textureHeight;
-  Texture* texture = MakeAnyTexture(c);
-  Surface* depth = nullptr;
-  ASSERT_EQ(device->GetDepthStencilSurface(&depth), kOk);
-  Texture* targetTexture = nullptr;
-  Surface* target = nullptr;
-  if (c.textureTarget) {
-    ASSERT_EQ(device->CreateTexture(800, 600, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, &targetTexture),
-              kOk);
-    ASSERT_EQ(targetTexture->GetSurfaceLevel(0, &target), kOk);
-    ASSERT_EQ(device->SetRenderTarget(0, target), kOk);
-  } else {
-    ASSERT_EQ(device->GetRenderTarget(0, &target), kOk);
-  }
-  const uint32_t clearColor = c.textureTarget ? 0x80203040u : 0xFF203040u;
-  // Pass 0 the generic span; 1 and 2 the fast spans on AVX2 (where the processor has it) and on
-  // SSE2.
-  constexpr int kPasses = 3;
-  std::vector<uint32_t> colors[kPasses], depths[kPasses];
-  for (int pass = 0; pass < kPasses; ++pass) {
-    GfxTestHooks hooks;
-    hooks.triangleFastPath = pass != 0;
-    SetGfxTestHooks(hooks);
-    SetSpanKernelsAvx2(pass == 1);
-    UseStates(c);
-    WriteTexels(texture, c.textureFormat, c.textureWidth, RandomTexels(texelCount, 2024, c.mostlyOpaque, c.mostlyClear));
-    device->SetTexture(0, texture);
-    device->Clear(0, nullptr, kClearTarget | kClearZBuffer, clearColor, 0.6f, 0);
-    device->BeginScene();
-    std::mt19937 random(4242);
-    DrawTriangles(c, random, 150);
-    device->EndScene();
-    colors[pass] = ReadSurfacePixels(target);
-    depths[pass] = ReadSurfacePixels(depth);
-  }
-  SetGfxTestHooks({});
-  SetSpanKernelsAvx2(true);
-  size_t drawn = 0;
-  for (size_t i = 0; i < colors[0].size(); ++i) drawn += colors[0][i] != clearColor || depths[0][i] != depths[0][0];
-  if (c.zFunc != Cmp::Never) {
-    EXPECT_GT(drawn, colors[0].size() / 20);  // the scene is not empty
-  }
-  for (int pass = 1; pass < kPasses; ++pass) {
-    size_t differing = 0;
-    for (size_t i = 0; i < colors[0].size(); ++i) differing += colors[pass][i] != colors[0][i];
-    EXPECT_EQ(differing, 0u) << "pass " << pass;
-    EXPECT_EQ(depths[pass], depths[0]) << "pass " << pass;
-  }
-  device->SetTexture(0, nullptr);
-  if (c.textureTarget) {
-    Surface* backBuffer = nullptr;
-    ASSERT_EQ(device->GetBackBuffer(0, 0, 0, &backBuffer), kOk);
-    device->SetRenderTarget(0, backBuffer);
-    backBuffer->Release();
-    targetTexture->Release();
-  }
-  target->Release();
-  depth->Release();
-  texture->Release();
+  ExpectFastPathsEqualGeneric(c, [&](std::mt19937& random) { DrawTriangles(c, random, 150); }, 20);
 }
 
-// Untextured triangles take the generic span.
 std::vector<StateCase> TexturedCases() {
   std::vector<StateCase> cases = Cases();
   std::erase_if(cases, [](const StateCase& c) { return c.textureWidth == 0; });
@@ -636,6 +647,96 @@ std::vector<StateCase> TexturedCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, GfxTriangleFastPathTest, ::testing::ValuesIn(TexturedCases()),
+                         [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
+
+// Untextured triangles whose colour and alpha vary from corner to corner on their rows: the
+// triangles above, and strips as the boss's trails draw them, long and thin, narrowing to
+// slivers, in segments of a fraction of a pixel to a few at any angle (along the axes too), their
+// colour and alpha changing along and across, some crossing the target's edges; and a few huge
+// shaded triangles whose long rows the clip cuts on every side.
+class GfxShadedTriangleTest : public GfxTriangleFastPathTest {
+ protected:
+  void DrawStrips(std::mt19937& random, int count) {
+    std::uniform_real_distribution<float> unit(0, 1);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    const auto mix = [](uint32_t from, uint32_t to, float f) {
+      uint32_t out = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const float a = static_cast<float>((from >> shift) & 255), b = static_cast<float>((to >> shift) & 255);
+        out |= static_cast<uint32_t>(a + (b - a) * f) << shift;
+      }
+      return out;
+    };
+    const float fractions[] = {0, 0.5f, 0.25f};
+    for (int i = 0; i < count; ++i) {
+      if (i % 8 == 7) {
+        ScreenVertex v[3];
+        for (ScreenVertex& vertex : v)
+          vertex = {static_cast<float>(pick(7000) - 3100), static_cast<float>(pick(6000) - 2700), unit(random), 1,
+                    static_cast<uint32_t>(random()), 0, 0, 0};
+        ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, v, sizeof(ScreenVertex)), kOk);
+        continue;
+      }
+      float x = static_cast<float>(pick(880) - 40) + (pick(2) ? fractions[pick(3)] : unit(random));
+      float y = static_cast<float>(pick(680) - 40) + (pick(2) ? fractions[pick(3)] : unit(random));
+      const float step = pick(3) == 0 ? 0.3f : 0.5f + 2.5f * unit(random);
+      float dx, dy;
+      if (pick(4) == 0) {
+        const int axis = pick(4);
+        dx = axis == 0 ? step : axis == 1 ? -step : 0;
+        dy = axis == 2 ? step : axis == 3 ? -step : 0;
+      } else {
+        const float angle = unit(random) * 6.2831853f;
+        dx = std::cos(angle) * step;
+        dy = std::sin(angle) * step;
+      }
+      const float nx = -dy / step, ny = dx / step;
+      const float width = pick(5) == 0 ? 0.2f * unit(random) : 1 + 7 * unit(random);
+      const int segments = 4 + pick(40);
+      const uint32_t head = random(), tail = random(), across = pick(3) == 0 ? random() & 0xFF7F7F7Fu : 0;
+      const float z0 = unit(random), z1 = pick(2) == 0 ? z0 : unit(random);
+      std::vector<ScreenVertex> strip;
+      for (int j = 0; j <= segments; ++j) {
+        const float f = static_cast<float>(j) / static_cast<float>(segments), w = width * (1 - f);
+        const uint32_t colour = mix(head, tail, f);
+        const float z = z0 + (z1 - z0) * f;
+        strip.push_back({x - nx * w, y - ny * w, z, 1, colour, 0, 0, 0});
+        strip.push_back({x + nx * w, y + ny * w, z, 1, colour ^ across, 0, 0, 0});
+        x += dx;
+        y += dy;
+      }
+      ASSERT_EQ(DrawStrip(strip.data(), static_cast<uint32_t>(strip.size() - 2)), kOk);
+    }
+  }
+};
+
+TEST_P(GfxShadedTriangleTest, EqualsGenericPath) {
+  const StateCase& c = GetParam();
+  ExpectFastPathsEqualGeneric(c,
+                              [&](std::mt19937& random) {
+                                DrawTriangles(c, random, 100);
+                                DrawStrips(random, 120);
+                              },
+                              40);
+}
+
+// The untextured cases, and without their texture those of the stages, blends and depth states
+// that only textured cases have.
+std::vector<StateCase> UntexturedCases() {
+  const std::string others[] = {"DestColor",  "Subtract",         "AddFactor",     "DiffuseOnly",
+                                "NoDepth",    "NoDepthOnTexture", "DepthEqualNoWrite", "NoBlend",
+                                "NoBlendOnTexture", "Additive",   "AlphaTest",     "DepthGreaterOnTexture"};
+  std::vector<StateCase> cases;
+  for (StateCase c : Cases()) {
+    if (c.textureWidth != 0 && std::find(std::begin(others), std::end(others), c.name) == std::end(others)) continue;
+    if (c.textureWidth != 0) c.name = "Untextured" + c.name;
+    c.textureWidth = 0;
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, GfxShadedTriangleTest, ::testing::ValuesIn(UntexturedCases()),
                          [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
 
 // A state changed between draws reaches the draws after it while the device keeps its pipeline
