@@ -44,6 +44,7 @@ struct PlaneSteps {
 struct RowConstants {
   PlaneSteps z, u, v;
   __m256d width, height;
+  int texelsInRow;
   __m256i maskU, maskV, stride, opaque, alphaOr, tint;
   __m256i passLess, passEqual, passGreater;
   const int* texels;
@@ -108,9 +109,41 @@ template <bool kModulate>
                           TexelFixedFour(plane.At(dx), size));
 }
 
+// The sixteen texels of a row from column m on, when every pixel's two texels x0 and x0 + 1 of
+// the row lie among them (as they do for eight pixels of sprites drawn down to half their size):
+// the pixels' texels by permuting each half of those and taking the half each lies in, as
+// gathering them would give. False for others.
+[[gnu::always_inline]] inline bool PermuteTexels(const RowConstants& k, __m256i x0, __m256i row0, __m256i row1,
+                                                 __m256i& c00, __m256i& c10, __m256i& c01, __m256i& c11) {
+  const int m = _mm256_cvtsi256_si32(x0);
+  const __m256i offsets = _mm256_sub_epi32(x0, _mm256_set1_epi32(m));
+  const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(offsets, _mm256_set1_epi32(14)),
+                                          _mm256_cmpgt_epi32(_mm256_setzero_si256(), offsets));
+  if (m + 16 > k.texelsInRow || !_mm256_testz_si256(outside, outside)) return false;
+  const __m256i next = _mm256_add_epi32(offsets, _mm256_set1_epi32(1));
+  const __m256i seven = _mm256_set1_epi32(7);
+  const __m256i offsetsHigh = _mm256_cmpgt_epi32(offsets, seven), nextHigh = _mm256_cmpgt_epi32(next, seven);
+  // permutevar8x32 reads the low three bits of each index.
+  const auto texels = [&](__m256i row, __m256i& left, __m256i& right) {
+    const int* at = k.texels + _mm256_cvtsi256_si32(row) + m;
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 8));
+    left = _mm256_or_si256(_mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, offsets),
+                                              _mm256_permutevar8x32_epi32(high, offsets), offsetsHigh),
+                           k.opaque);
+    right = _mm256_or_si256(_mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, next),
+                                               _mm256_permutevar8x32_epi32(high, next), nextHigh),
+                            k.opaque);
+  };
+  texels(row0, c00, c10);
+  texels(row1, c01, c11);
+  return true;
+}
+
 // Eight pixels from dx on, at texel coordinates fu and fv (TexelFixed's low 32 bits), over the
 // target's pixels old: their colours, and their depths at depth (null without a depth row).
-template <bool kModulate, SpanBlend kBlend>
+// kOneRow: fv is the same for every pixel.
+template <bool kModulate, SpanBlend kBlend, bool kOneRow>
 [[gnu::always_inline]] inline __m256i Step(const RowConstants& k, __m256i fu, __m256i fv, __m256d dx, __m256i old,
                                            uint16_t* depth) {
   const __m256i iu = _mm256_srli_epi32(fu, 8), iv = _mm256_srli_epi32(fv, 8), one = _mm256_set1_epi32(1);
@@ -121,7 +154,8 @@ template <bool kModulate, SpanBlend kBlend>
     return _mm256_or_si256(_mm256_i32gather_epi32(k.texels, _mm256_add_epi32(row, x), 4), k.opaque);
   };
   __m256i c00, c10, c01, c11;
-  if (_mm256_testz_si256(_mm256_cmpeq_epi32(x0, k.maskU), _mm256_set1_epi32(-1))) {
+  if (kOneRow && PermuteTexels(k, x0, row0, row1, c00, c10, c01, c11)) {
+  } else if (_mm256_testz_si256(_mm256_cmpeq_epi32(x0, k.maskU), _mm256_set1_epi32(-1))) {
     // No column wraps to the texture's first: each pixel's two texels of a row lie side by side,
     // one 64-bit element.
     const auto pairs = [&k](__m256i row, __m256i x, __m256i& left, __m256i& right) {
@@ -195,6 +229,7 @@ void ShadeLinearRow32Avx2(const AffineTriangle& t, const Setup& s, int py, int f
   k.v = {_mm256_set1_pd(s.attr[kV].c + s.attr[kV].ay * row), _mm256_set1_pd(s.attr[kV].ax)};
   k.width = _mm256_set1_pd(sampler.width);
   k.height = _mm256_set1_pd(sampler.height);
+  k.texelsInRow = sampler.width;
   k.maskU = _mm256_set1_epi32(sampler.maskU);
   k.maskV = _mm256_set1_epi32(sampler.maskV);
   k.stride = _mm256_set1_epi32(sampler.texture->pitch / 4);
@@ -224,10 +259,10 @@ void ShadeLinearRow32Avx2(const AffineTriangle& t, const Setup& s, int py, int f
     if constexpr (kColumns) {
       const __m256i fu =
           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.columns.data() + (px - t.columnsFrom)));
-      return Step<kModulate, kBlend>(k, fu, rowV, dx, old, depths);
+      return Step<kModulate, kBlend, true>(k, fu, rowV, dx, old, depths);
     } else {
-      return Step<kModulate, kBlend>(k, TexelFixedEight(k.u, dx, k.width), TexelFixedEight(k.v, dx, k.height), dx,
-                                     old, depths);
+      return Step<kModulate, kBlend, false>(k, TexelFixedEight(k.u, dx, k.width), TexelFixedEight(k.v, dx, k.height),
+                                            dx, old, depths);
     }
   };
   int px = first;
