@@ -143,14 +143,17 @@ def write_actors():
 
 
 def write_hud():
+    # A band behind the numbers and a column behind the letters; the field shows below them.
     base = Picture(800, 192)
-    base.rect(0, 0, 800, 160, (20, 30, 60, 200))
-    base.rect(0, 0, 800, 4, (150, 170, 230, 255))
-    base.rect(0, 156, 800, 160, (150, 170, 230, 255))
+    base.rect(0, 0, 800, 92, (20, 30, 60, 200))
+    base.rect(756, 92, 800, 136, (20, 30, 60, 200))
+    base.rect(0, 0, 800, 3, (150, 170, 230, 255))
+    base.rect(0, 89, 756, 92, (150, 170, 230, 255))
     base.save(stage_path("HP-BAR-BASE.png"))
+    # The frame of the boss's strength: open inside, so that the bar drawn under it shows.
     bar = Picture(544, 32)
     bar.rect(0, 0, 544, 32, (10, 10, 10, 255))
-    bar.rect(2, 2, 542, 30, (200, 40, 40, 255))
+    bar.rect(4, 4, 540, 28, (0, 0, 0, 0))
     bar.save(stage_path("HP-BAR-BLACK.png"))
     lives = Picture(128, 48)
     for i in range(8):
@@ -220,20 +223,33 @@ def write_sounds():
             tone(stage_path("VOICE", "STAGE%d" % stage, "v%02d.wav" % v), 600 + 25 * v + 40 * stage, 300)
 
 
-# The three rounds of the demo's stage sequence; each names the scripts the story goes on with.
+# The three rounds of the demo's stage sequence: stage and round number, the boss's strength, its
+# kind, the enemies and the items. Each round keeps the player's start corner quiet for its first
+# seconds (no enemy's way passes it, the boss rests 4.5 s and then moves up or down first) and has a freeze item
+# there: a small first claim stops every enemy, the boss and its shots for 5.1 s. The three
+# letters X, A, S lie in the left fifth of the field; taking all three starts the bonus, whose 612
+# particles do 20 each: a round's whole share of the boss's strength. The rest of the field holds
+# power, time, bomb and freeze items for the longer way of claiming the ground.
 STAGES = {
-    "demo_round1": (1, 1, "RESET", "2,rnd,rnd,1\r\n0,120,120,2\r\n"),
-    "demo_round2": (2, 2, "CONTINUE", "2,rnd,rnd,1\r\n3,200,150,2\r\n0,rnd,rnd,2\r\n"),
-    "demo_round3": (3, 3, "CONTINUE", "2,rnd,rnd,1\r\n4,150,200,2\r\n7,200,150,1,40\r\n"),
+    "demo_round1": (1, 1, "RESET", 0, "4,200,250,1\r\n3,300,150,1\r\n7,250,170,1,40\r\n",
+                    "2,29,97\r\n5,55,150\r\n6,85,205\r\n7,55,260\r\n1,200,110\r\n1,330,250\r\n"
+                    "8,250,270\r\n2,320,110\r\n"),
+    "demo_round2": (2, 2, "CONTINUE", 3, "4,200,200,2\r\n1,340,260,1\r\n2,300,280,1\r\n3,250,150,1\r\n",
+                    "2,29,97\r\n5,95,140\r\n6,45,225\r\n7,100,280\r\n1,180,260\r\n1,350,120\r\n"
+                    "4,260,130\r\n8,300,240\r\n"),
+    "demo_round3": (3, 3, "CONTINUE", 2, "1,350,270,1\r\n4,200,180,2\r\n3,250,200,2\r\n7,300,120,1,50\r\n"
+                    "2,330,290,1\r\n",
+                    "2,29,97\r\n5,70,135\r\n6,100,240\r\n7,40,285\r\n1,160,150\r\n1,260,270\r\n"
+                    "1,350,200\r\n9,200,100\r\n8,330,100\r\n2,220,220\r\n"),
 }
 
 
 def write_stage_files():
-    for name, (stage, rnd, hp, enemies) in STAGES.items():
+    for name, (stage, rnd, hp, boss, enemies, items) in STAGES.items():
         text = ("STAGE:\r\n%d\r\nROUND:\r\n%d\r\nTIME:\r\n180\r\nTEKISET:\r\n%s:ENDDATA\r\n"
-                "ITEMSET:\r\n1,120,100\r\n:ENDDATA\r\nBGSET:\r\nst%d_cover,st%d_pic\r\n"
+                "ITEMSET:\r\n%s:ENDDATA\r\nBGSET:\r\nst%d_cover,st%d_pic\r\n"
                 "NEXTSCP:\r\nzorbit_clear%d.scp\r\nGAMEOVERSCP:\r\nzorbit_over.scp\r\nBOSSHP:\r\n%s\r\n"
-                "BOSSSET:\r\n0\r\n") % (stage, rnd, enemies, stage, stage, rnd, hp)
+                "BOSSSET:\r\n%d\r\n") % (stage, rnd, enemies, items, stage, stage, rnd, hp, boss)
         os.makedirs(STAGE, exist_ok=True)
         with open(stage_path(name + ".conf"), "wb") as out:
             out.write(text.encode("ascii"))
