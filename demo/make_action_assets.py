@@ -225,22 +225,22 @@ def write_sounds():
 
 # The three rounds of the demo's stage sequence: stage and round number, the boss's strength, its
 # kind, the enemies and the items. Each round keeps the player's start corner quiet for its first
-# seconds (no enemy's way passes it, the boss rests 4.5 s and then moves up or down first) and has a freeze item
-# there: a small first claim stops every enemy, the boss and its shots for 5.1 s. The three
-# letters X, A, S lie in the left fifth of the field; taking all three starts the bonus, whose 612
-# particles do 20 each: a round's whole share of the boss's strength. The rest of the field holds
-# power, time, bomb and freeze items for the longer way of claiming the ground.
+# seconds (no enemy's way passes it, the boss rests 4.5 s and then moves up or down first) and has
+# two freeze items there: a small first claim stops every enemy, the boss and its shots for
+# 10.2 s. The three letters X, A, S lie below it, left of column 241; taking all three starts the
+# bonus, whose 612 particles do 20 each: a round's whole share of the boss's strength. The rest of
+# the field holds power, time, bomb and freeze items for the longer way of claiming the ground.
 STAGES = {
-    "demo_round1": (1, 1, "RESET", 0, "4,200,250,1\r\n3,300,150,1\r\n7,250,170,1,40\r\n",
-                    "2,29,97\r\n5,55,150\r\n6,85,205\r\n7,55,260\r\n1,200,110\r\n1,330,250\r\n"
-                    "8,250,270\r\n2,320,110\r\n"),
+    "demo_round1": (1, 1, "RESET", 0, "3,180,200,1\r\n3,360,150,1\r\n7,300,200,1,40\r\n",
+                    "2,29,89\r\n2,29,105\r\n5,55,150\r\n6,120,205\r\n7,229,260\r\n1,200,110\r\n"
+                    "1,330,250\r\n8,300,270\r\n2,320,110\r\n"),
     "demo_round2": (2, 2, "CONTINUE", 3, "4,200,200,2\r\n1,340,260,1\r\n2,300,280,1\r\n3,250,150,1\r\n",
-                    "2,29,97\r\n5,95,140\r\n6,45,225\r\n7,100,280\r\n1,180,260\r\n1,350,120\r\n"
-                    "4,260,130\r\n8,300,240\r\n"),
+                    "2,29,89\r\n2,29,105\r\n5,95,140\r\n6,229,180\r\n7,160,280\r\n1,180,230\r\n"
+                    "1,350,120\r\n4,260,130\r\n8,300,240\r\n"),
     "demo_round3": (3, 3, "CONTINUE", 2, "1,350,270,1\r\n4,200,180,2\r\n3,250,200,2\r\n7,300,120,1,50\r\n"
                     "2,330,290,1\r\n",
-                    "2,29,97\r\n5,70,135\r\n6,100,240\r\n7,40,285\r\n1,160,150\r\n1,260,270\r\n"
-                    "1,350,200\r\n9,200,100\r\n8,330,100\r\n2,220,220\r\n"),
+                    "2,29,89\r\n2,29,105\r\n5,229,135\r\n6,100,240\r\n7,40,285\r\n1,160,150\r\n"
+                    "1,260,270\r\n1,350,200\r\n9,200,100\r\n8,330,100\r\n2,220,220\r\n"),
 }
 
 
