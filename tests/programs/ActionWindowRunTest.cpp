@@ -10,11 +10,11 @@
 // time runs at 17 ms a frame and scaled by 17 / 16.7; each round's first cut comes 25 frames after
 // the intro has ended at 60 Hz. On a slower run the round starts earlier and the first cut comes
 // later after it: the demo keeps that corner quiet (the boss rests 4.5 s and then moves up or
-// down first, no enemy's way comes near) for about 6 s. The first claim takes the corner's freeze
-// item, which stops every enemy, the boss and its shots for 5.1 s, and the second cut, 170 frames
-// later, claims the left strip with the three letters, whose bonus beats the boss. So neither the
-// enemies' nor the boss's places matter to the script, and a run can be up to a third slower than
-// 60 Hz before its timing fails.
+// down first, no enemy's way comes near) for about 6 s. The first claim takes the corner's two
+// freeze items, which stop every enemy, the boss and its shots for 10.2 s, and the second cut, 220
+// frames later, claims the ground with the three letters, whose bonus beats the boss. So neither
+// the enemies' nor the boss's places matter to the script, and a run can be about a third slower
+// than 60 Hz before its timing fails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,15 +34,13 @@ namespace fs = std::filesystem;
 using namespace demo_run;
 
 // Each round's first key, the frame the schedule of its two cuts counts from.
-constexpr int kRoundStarts[] = {925, 2294, 3721};
-constexpr int kClearFrames = 6400;
+constexpr int kRoundStarts[] = {925, 2117, 3364};
+constexpr int kClearFrames = 4800;
 // Round 2 of the game-over run: seven tries of LoseEveryLife, 620 frames each; the clicks pause
 // meanwhile, so that the game over waits for them.
 constexpr int kTries = 7;
-constexpr int kClicksAgain = 2294 + 94 + 620 * kTries;
+constexpr int kClicksAgain = kRoundStarts[1] + 94 + 620 * kTries;
 constexpr int kOverFrames = kClicksAgain + 600;
-// A round's second claim closes this many frames after its first key (Claim below).
-constexpr int kSecondClaimCloses = 224;
 
 std::string Key(int frame, const char* name, bool down) {
   return std::to_string(frame) + " key " + name + (down ? " down\n" : " up\n");
@@ -62,15 +60,15 @@ std::string Story(int last, int pauseFrom = 0, int pauseTo = 0) {
 }
 
 // From the corner (17, 33), 2 cells a frame: right to column 41 (the same walk in the intro and in
-// play), cut down to row 113 and left to the border, which claims the corner with the freeze item
-// at (29, 97); then along the new border to column 41, cut right to column 121 and down to the
-// bottom border: the strip x 17 to 121 below row 113, with the three letters, is claimed.
+// play), cut down to row 113 and left to the border, which claims the corner with the two freeze
+// items; then along the new border to column 41, cut right to column 241 and down to the bottom
+// border: the ground x 17 to 241 below row 113, with the three letters, is claimed.
 std::string Claim(int t) {
   return Key(t, "RIGHT", true) + Key(t + 12, "RIGHT", false) + Key(t + 13, "SPACE", true) + Key(t + 13, "DOWN", true) +
          Key(t + 53, "DOWN", false) + Key(t + 53, "LEFT", true) + Key(t + 66, "LEFT", false) +
          Key(t + 66, "SPACE", false) + Key(t + 80, "SPACE", true) + Key(t + 80, "RIGHT", true) +
-         Key(t + 132, "RIGHT", false) + Key(t + 132, "DOWN", true) + Key(t + 226, "DOWN", false) +
-         Key(t + 226, "SPACE", false);
+         Key(t + 192, "RIGHT", false) + Key(t + 192, "DOWN", true) + Key(t + 286, "DOWN", false) +
+         Key(t + 286, "SPACE", false);
 }
 
 // Right along the top border to column 201, then again and again a cut down to row 231 that stays
@@ -149,11 +147,10 @@ class ActionWindowRun : public testing::Test {
   void CaptureRound(int t) {
     Capture(t - 250, t, 25);
     Capture(t + 10, t + 10, 1);
-    Capture(t + 180, t + 180, 1);
-    Capture(t + 228, t + 256, 4);
-    Capture(t + 270, t + 450, 20);
-    Capture(t + 460, t + 850, 10);
-    Capture(t + 870, t + 1150, 20);
+    Capture(t + 240, t + 240, 1);
+    Capture(t + 288, t + 316, 4);
+    Capture(t + 320, t + 900, 10);
+    Capture(t + 920, t + 1100, 20);
   }
 
   Picture Frame(int n) const { return ReadPng(FrameFile(shots(), n)); }
@@ -192,11 +189,11 @@ class ActionWindowRun : public testing::Test {
     fs::copy_file(FrameFile(shots(), frame), to / (name + ".png"), fs::copy_options::overwrite_existing);
   }
 
-  // How many of 72 points below the lettering, right of the claimed strip, show the picture.
+  // How many of 42 points below the lettering, right of the claimed ground, show the picture.
   static int PictureShown(const Picture& frame, const Picture& picture) {
     int shown = 0;
     for (int y = 380; y < 600; y += 40)
-      for (int x = 300; x < 780; x += 40) shown += Distance(frame.Rgb(x, y), picture.Rgb(x, y)) <= 2;
+      for (int x = 500; x < 780; x += 40) shown += Distance(frame.Rgb(x, y), picture.Rgb(x, y)) <= 2;
     return shown;
   }
 
@@ -253,22 +250,22 @@ class ActionWindowRun : public testing::Test {
     EXPECT_GE(covered, 70) << round;
     EXPECT_LE(covered, 99) << round;  // the boss's 128 x 128 body alone hides points
     Keep(folder, r + "2-enemies-boss-and-display", t + 10);
-    Keep(folder, r + "3-cutting-while-frozen", t + 180);
+    Keep(folder, r + "3-cutting-while-frozen", t + 240);
 
     // The second claim: shards of the cover fall and particles fly where the strip was cut.
-    const Picture before = Frame(t + 180);
-    const int claim = Most(t + 228, t + 256, [&](const Picture& p) { return Differing(p, before, 34, 226, 244, 594); });
-    EXPECT_GT(Differing(Frame(claim), before, 34, 226, 244, 594), 5000) << round;
+    const Picture before = Frame(t + 240);
+    const int claim = Most(t + 288, t + 316, [&](const Picture& p) { return Differing(p, before, 34, 226, 484, 594); });
+    EXPECT_GT(Differing(Frame(claim), before, 34, 226, 484, 594), 5000) << round;
     Keep(folder, r + "4-claim-shards-and-particles", claim);
 
-    const int reveal = First(t + 270, t + 1150, [&](const Picture& p) { return PictureShown(p, picture) >= 66; });
+    const int reveal = First(t + 320, t + 1100, [&](const Picture& p) { return PictureShown(p, picture) >= 38; });
     EXPECT_GT(reveal, 0) << "round " << round << " was not cleared";
     if (reveal == 0) return 0;
-    // The bonus starts with the claim that takes the letters and spins them for 5 s, as long as
-    // 250 frames on a run a third slower than 60 Hz; the boss's defeat is a chain of explosions
-    // over its body (its last five, up to 512 x 512 pixels, last 400 ms).
-    Keep(folder, r + "5-letter-bonus", t + 330);
-    const int defeat = Most(t + 450, reveal, Explosions);
+    // The bonus starts with the claim that takes the letters, and its fever makes the claim's own
+    // particles do 20 each: they beat the boss while the letters spin. The defeat is a chain of
+    // explosions over the boss (its last five, up to 512 x 512 pixels, last 400 ms).
+    Keep(folder, r + "5-letter-bonus", t + 320);
+    const int defeat = Most(t + 320, reveal, Explosions);
     EXPECT_GT(Explosions(Frame(defeat)), 3000) << round;
     Keep(folder, r + "6-boss-defeat", defeat);
     Keep(folder, r + "7-reveal", reveal);
@@ -291,14 +288,14 @@ TEST_F(ActionWindowRun, ThreeRoundsToTheEnding) {
     input += Claim(t);
     CaptureRound(t);
   }
-  Capture(kRoundStarts[2] + 1200, kClearFrames, 40);
+  Capture(kRoundStarts[2] + 1120, kClearFrames, 40);
   ASSERT_EQ(Run(input, kClearFrames), 0) << err_;
 
   const fs::path folder = fs::path(VELUNE_BIN_DIR).parent_path() / "captures" / "action-clear";
   fs::remove_all(folder);
   for (int round = 1; round <= 3; ++round) CheckClearedRound("action-clear", round);
   const Picture lamp = ReadPngEntry(bg_, "BG\\lamp_room.png");
-  const int ending = First(kRoundStarts[2] + 1200, kClearFrames,
+  const int ending = First(kRoundStarts[2] + 500, kClearFrames,
                            [&](const Picture& p) { return Differing(p, lamp, 560, 0, 800, 380) == 0; });
   EXPECT_GT(ending, 0);
   Keep("action-clear", "round3-8-the-story-goes-on", ending);
