@@ -108,6 +108,9 @@ class ActionWindowRun : public testing::Test {
   static fs::path Built() { return built_->path() / "demo"; }
 
   void SetUp() override {
+#ifdef VELUNE_SANITIZED
+    GTEST_SKIP() << "under the sanitizers the game does not keep the display's rate these runs are scheduled on";
+#endif
     if (RunCommand("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
     ASSERT_TRUE(ok_);
     fs::create_directories(game());
