@@ -1,6 +1,7 @@
 #include "platform/gfx/TriangleSetup.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace platform::raster {
 
@@ -22,6 +23,15 @@ bool Magnifies(const PixelPipeline& p, const Plane& pu, const Plane& pv) {
   const double footprint =
       std::max({std::fabs(pu.ax) * w, std::fabs(pu.ay) * w, std::fabs(pv.ax) * h, std::fabs(pv.ay) * h});
   return footprint <= 1.0 + 1e-6;
+}
+
+// PlaneBuilder::BuildPair of two attributes adjacent in the vertex, into their planes.
+void BuildPair(const PlaneBuilder& pb, __m128d a0, __m128d a1, __m128d a2, Plane& lo, Plane& hi) {
+  __m128d c, ax, ay;
+  pb.BuildPair(a0, a1, a2, c, ax, ay);
+  lo = {_mm_cvtsd_f64(c), _mm_cvtsd_f64(ax), _mm_cvtsd_f64(ay)};
+  hi = {_mm_cvtsd_f64(_mm_unpackhi_pd(c, c)), _mm_cvtsd_f64(_mm_unpackhi_pd(ax, ax)),
+        _mm_cvtsd_f64(_mm_unpackhi_pd(ay, ay))};
 }
 
 }  // namespace
@@ -46,33 +56,44 @@ bool SetUp(const PixelPipeline& p, const SnappedVertex& a, const SnappedVertex& 
   if (s.colMin > s.colMax || s.rowMin > s.rowMax) return false;
 
   const PlaneBuilder pb = MakePlaneBuilder(s, area);
-  s.z = pb.Build(v[0]->z, v[1]->z, v[2]->z);
-  s.q = pb.Build(v[0]->rhw, v[1]->rhw, v[2]->rhw);
+  // The planes two at a time from neighbouring members: z and rhw, the colour's channels, u and v.
+  static_assert(offsetof(RasterVertex, rhw) == offsetof(RasterVertex, z) + sizeof(double) &&
+                offsetof(RasterVertex, v) == offsetof(RasterVertex, u) + sizeof(double));
+  BuildPair(pb, _mm_loadu_pd(&v[0]->z), _mm_loadu_pd(&v[1]->z), _mm_loadu_pd(&v[2]->z), s.z, s.q);
   s.perspective =
       !(v[0]->rhw == v[1]->rhw && v[1]->rhw == v[2]->rhw) && v[0]->rhw > 0 && v[1]->rhw > 0 && v[2]->rhw > 0;
-  const auto build = [&](int k, double a0, double a1, double a2) {
+  const __m128d w0 = _mm_set1_pd(v[0]->rhw), w1 = _mm_set1_pd(v[1]->rhw), w2 = _mm_set1_pd(v[2]->rhw);
+  const auto build = [&](int k, const double* a0, const double* a1, const double* a2) {
+    __m128d l0 = _mm_loadu_pd(a0), l1 = _mm_loadu_pd(a1), l2 = _mm_loadu_pd(a2);
     if (s.perspective) {
-      a0 *= v[0]->rhw;
-      a1 *= v[1]->rhw;
-      a2 *= v[2]->rhw;
+      l0 = _mm_mul_pd(l0, w0);
+      l1 = _mm_mul_pd(l1, w1);
+      l2 = _mm_mul_pd(l2, w2);
     }
-    s.attr[k] = pb.Build(a0, a1, a2);
+    BuildPair(pb, l0, l1, l2, s.attr[k], s.attr[k + 1]);
   };
-  for (int k = kRed; k <= kAlpha; ++k) build(k, v[0]->color[k - kRed], v[1]->color[k - kRed], v[2]->color[k - kRed]);
+  for (int k = kRed; k <= kAlpha; k += 2)
+    build(k, v[0]->color + (k - kRed), v[1]->color + (k - kRed), v[2]->color + (k - kRed));
   // The spans read specular only when it is enabled and texture coordinates only with a texture
   // bound: without, those planes stay zero.
-  for (int k = kSpecRed; k <= kSpecBlue; ++k)
-    if (p.specular)
-      build(k, v[0]->specular[k - kSpecRed], v[1]->specular[k - kSpecRed], v[2]->specular[k - kSpecRed]);
-    else
-      s.attr[k] = {0, 0, 0};
+  if (p.specular) {
+    build(kSpecRed, v[0]->specular, v[1]->specular, v[2]->specular);
+    double b0 = v[0]->specular[2], b1 = v[1]->specular[2], b2 = v[2]->specular[2];
+    if (s.perspective) {
+      b0 *= v[0]->rhw;
+      b1 *= v[1]->rhw;
+      b2 *= v[2]->rhw;
+    }
+    s.attr[kSpecBlue] = pb.Build(b0, b1, b2);
+  } else {
+    s.attr[kSpecRed] = s.attr[kSpecGreen] = s.attr[kSpecBlue] = {0, 0, 0};
+  }
   s.magnify = true;
   s.attr[kU] = s.attr[kV] = {0, 0, 0};
   if (p.texture) {
-    build(kU, v[0]->u, v[1]->u, v[2]->u);
-    build(kV, v[0]->v, v[1]->v, v[2]->v);
-    const Plane pu = s.perspective ? pb.Build(v[0]->u, v[1]->u, v[2]->u) : s.attr[kU];
-    const Plane pv = s.perspective ? pb.Build(v[0]->v, v[1]->v, v[2]->v) : s.attr[kV];
+    build(kU, &v[0]->u, &v[1]->u, &v[2]->u);
+    Plane pu = s.attr[kU], pv = s.attr[kV];
+    if (s.perspective) BuildPair(pb, _mm_loadu_pd(&v[0]->u), _mm_loadu_pd(&v[1]->u), _mm_loadu_pd(&v[2]->u), pu, pv);
     s.magnify = Magnifies(p, pu, pv);
   }
   return true;

@@ -98,10 +98,15 @@ struct PlaneBuilder {
     const __m128d gx = _mm_sub_pd(_mm_mul_pd(d1, _mm_set1_pd(y20)), _mm_mul_pd(d2, _mm_set1_pd(y10)));
     const __m128d gy = _mm_sub_pd(_mm_mul_pd(d2, _mm_set1_pd(x10)), _mm_mul_pd(d1, _mm_set1_pd(x20)));
     const __m128d varies = _mm_or_pd(_mm_cmpneq_pd(d1, zero), _mm_cmpneq_pd(d2, zero));
-    const __m128d d = _mm_set1_pd(det);
-    const __m128d reciprocal = _mm_set1_pd(detReciprocal);
-    ax = _mm_or_pd(_mm_and_pd(varies, Divide(gx, d, reciprocal)), _mm_andnot_pd(varies, gx));
-    ay = _mm_or_pd(_mm_and_pd(varies, Divide(gy, d, reciprocal)), _mm_andnot_pd(varies, gy));
+    if (_mm_movemask_pd(varies) == 0) {  // the usual flat pair: no division's latency
+      ax = gx;
+      ay = gy;
+    } else {
+      const __m128d d = _mm_set1_pd(det);
+      const __m128d reciprocal = _mm_set1_pd(detReciprocal);
+      ax = _mm_or_pd(_mm_and_pd(varies, Divide(gx, d, reciprocal)), _mm_andnot_pd(varies, gx));
+      ay = _mm_or_pd(_mm_and_pd(varies, Divide(gy, d, reciprocal)), _mm_andnot_pd(varies, gy));
+    }
     c = _mm_add_pd(_mm_add_pd(a0, _mm_mul_pd(ax, _mm_set1_pd(rx - x0))), _mm_mul_pd(ay, _mm_set1_pd(ry - y0)));
   }
 };
