@@ -259,15 +259,19 @@ AffineTriangleRow LinearRowFor(Blending blending) {
 
 }  // namespace
 
+AffineTriangle PlanUntexturedTriangles(const PixelPipeline& p) {
+  AffineTriangle t;
+  if (!g_triangleFastPath || p.specular || p.fog || NeedsTexture(p)) return t;
+  t.pipeline = &p;
+  t.factor = Unpack(p.textureFactor);
+  t.row = GouraudRow(p);
+  return t;
+}
+
 AffineTriangle PlanAffineTriangle(const PixelPipeline& p, const Setup& s, int from, int to) {
   AffineTriangle t;
   if (!g_triangleFastPath || s.perspective || p.specular || p.fog) return t;
-  if (!NeedsTexture(p)) {
-    t.pipeline = &p;
-    t.factor = Unpack(p.textureFactor);
-    t.row = GouraudRow(p);
-    return t;
-  }
+  if (!NeedsTexture(p)) return PlanUntexturedTriangles(p);
   for (int k = kRed; k <= kAlpha; ++k)
     if (s.attr[k].ax != 0 || s.attr[k].ay != 0) return t;
   // c + 0 * row is c on every row (but for the sign of a zero, which ToByte does not see): the

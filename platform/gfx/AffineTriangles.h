@@ -32,6 +32,9 @@ struct AffineTriangle {
 
 // Under SetTriangleFastPath, for rows within columns from..to.
 AffineTriangle PlanAffineTriangle(const PixelPipeline& p, const Setup& s, int from, int to);
+// PlanAffineTriangle for every untextured triangle without perspective under the pipeline, which
+// needs nothing of the triangle; row is null where the pipeline's triangles need planning each.
+AffineTriangle PlanUntexturedTriangles(const PixelPipeline& p);
 
 // The rows of LINEAR on a wrapped power-of-two 32-bit texture whose rows of 32-bit indices reach
 // every texel, modulated by the diffuse colour or by white, under the span kernels' blends, without

@@ -6,6 +6,7 @@
 #include "platform/gfx/AffineTriangles.h"
 #include "platform/gfx/Sampler.h"
 #include "platform/gfx/Spans.h"
+#include "platform/gfx/TriangleBatch.h"
 #include "platform/gfx/TriangleSetup.h"
 
 namespace platform {
@@ -17,21 +18,7 @@ namespace {
 std::atomic<bool> g_rectangleFastPath{true};
 
 void DrawSetUp(const PixelPipeline& p, const Setup& s) {
-  const AffineTriangle affine = PlanAffineTriangle(p, s, s.colMin, s.colMax);
-  // The generic path finds each row's span afresh.
-  const bool stepped = TriangleFastPath();
-  RowSteps steps(s);
-  for (int py = s.rowMin; py <= s.rowMax; ++py) {
-    int first, last;
-    if (stepped)
-      steps.Next(first, last);
-    else
-      RowSpan(s, py, first, last);
-    if (!affine.row)
-      ShadeSpan(p, s, py, first, last);
-    else if (first <= last)
-      affine.row(affine, s, py, first, last);
-  }
+  DrawPlannedRows(p, s, PlanAffineTriangle(p, s, s.colMin, s.colMax));
 }
 
 }  // namespace
@@ -41,8 +28,7 @@ void SetRectangleFastPath(bool enabled) { g_rectangleFastPath = enabled; }
 bool RectangleFastPath() { return g_rectangleFastPath; }
 
 void DrawTriangle(const PixelPipeline& p, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
-  Setup s;
-  if (SetUp(p, SnapVertex(a), SnapVertex(b), SnapVertex(c), s)) DrawSetUp(p, s);
+  TriangleBatch(p).Draw(a, b, c);
 }
 
 void DrawStripQuad(const PixelPipeline& p, const RasterVertex v[4]) {

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <iterator>
 #include <vector>
 
 #include "platform/gfx/SoftDevice.h"
+#include "platform/gfx/TriangleBatch.h"
 
 namespace platform {
 namespace {
@@ -267,13 +267,13 @@ RasterVertex ToScreen(const ClipVertex& c, const Viewport& vp) {
   return r;
 }
 
-void DrawClipped(const PixelPipeline& pipeline, const Viewport& vp, const ClipVertex& a, const ClipVertex& b,
+void DrawClipped(const TriangleBatch& batch, const Viewport& vp, const ClipVertex& a, const ClipVertex& b,
                  const ClipVertex& c) {
   const std::vector<ClipVertex> polygon = ClipPolygon({a, b, c});
   if (polygon.size() < 3) return;
   const RasterVertex first = ToScreen(polygon[0], vp);
   for (size_t i = 1; i + 1 < polygon.size(); ++i)
-    DrawTriangle(pipeline, first, ToScreen(polygon[i], vp), ToScreen(polygon[i + 1], vp));
+    batch.Draw(first, ToScreen(polygon[i], vp), ToScreen(polygon[i + 1], vp));
 }
 
 // The vertex indices of triangle i, keeping one winding along strips.
@@ -324,28 +324,35 @@ bool ReadUniformQuad(const uint8_t* data, uint32_t stride, UniformQuad& q) {
 [[gnu::noinline]] void DrawScreenPrimitives(const PixelPipeline& pipeline, PrimitiveType type,
                                             uint32_t primitiveCount, uint32_t fvf, uint32_t stride,
                                             const uint8_t* data) {
-  const uint32_t count = VertexCount(type, primitiveCount);
-  // A short strip needs no allocation.
-  RasterVertex few[4];
-  std::vector<RasterVertex> many;
-  RasterVertex* vertices = few;
-  if (count > std::size(few)) {
-    many.resize(count);
-    vertices = many.data();
-  }
-  if (fvf == kFvfScreenVertex) {
-    for (uint32_t i = 0; i < count; ++i) vertices[i] = ReadScreenLanes(data + static_cast<size_t>(i) * stride);
-  } else {
-    for (uint32_t i = 0; i < count; ++i) DecodeScreenVertex(fvf, data + static_cast<size_t>(i) * stride, vertices[i]);
-  }
+  const auto read = [&](uint32_t i, RasterVertex& out) {
+    const uint8_t* v = data + static_cast<size_t>(i) * stride;
+    if (fvf == kFvfScreenVertex)
+      out = ReadScreenLanes(v);
+    else
+      DecodeScreenVertex(fvf, v, out);
+  };
   if (type == PrimitiveType::TriangleStrip && primitiveCount == 2) {
-    DrawStripQuad(pipeline, vertices);
+    RasterVertex quad[4];
+    for (uint32_t i = 0; i < 4; ++i) read(i, quad[i]);
+    DrawStripQuad(pipeline, quad);
     return;
   }
+  // Each vertex is read once, into the slot of its index modulo 3, which no other vertex of the
+  // triangles that use it takes: a triangle's three indices are distinct modulo 3 in a list and a
+  // strip, and a fan's first vertex, shared by all, has a slot of its own.
+  RasterVertex slots[3], fanCentre;
+  if (type == PrimitiveType::TriangleFan && primitiveCount > 0) read(0, fanCentre);
+  uint32_t next = type == PrimitiveType::TriangleFan ? 1 : 0;  // the first index not yet read
+  const TriangleBatch batch(pipeline);
   for (uint32_t t = 0; t < primitiveCount; ++t) {
     uint32_t idx[3];
     TriangleIndices(type, t, idx);
-    DrawTriangle(pipeline, vertices[idx[0]], vertices[idx[1]], vertices[idx[2]]);
+    const uint32_t last = std::max({idx[0], idx[1], idx[2]});
+    for (; next <= last; ++next) read(next, slots[next % 3]);
+    const auto vertex = [&](uint32_t i) -> const RasterVertex& {
+      return type == PrimitiveType::TriangleFan && i == 0 ? fanCentre : slots[i % 3];
+    };
+    batch.Draw(vertex(idx[0]), vertex(idx[1]), vertex(idx[2]));
   }
 }
 
@@ -404,10 +411,11 @@ void DrawVertices(const VertexInput& in, const PixelPipeline& pipeline, Primitiv
     r.u = d.u;
     r.v = d.v;
   }
+  const TriangleBatch batch(pipeline);
   for (uint32_t t = 0; t < primitiveCount; ++t) {
     uint32_t idx[3];
     TriangleIndices(type, t, idx);
-    DrawClipped(pipeline, in.viewport, vertices[idx[0]], vertices[idx[1]], vertices[idx[2]]);
+    DrawClipped(batch, in.viewport, vertices[idx[0]], vertices[idx[1]], vertices[idx[2]]);
   }
 }
 
