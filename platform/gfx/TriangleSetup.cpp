@@ -26,7 +26,8 @@ bool Magnifies(const PixelPipeline& p, const Plane& pu, const Plane& pv) {
 }
 
 // PlaneBuilder::BuildPair of two attributes adjacent in the vertex, into their planes.
-void BuildPair(const PlaneBuilder& pb, __m128d a0, __m128d a1, __m128d a2, Plane& lo, Plane& hi) {
+[[gnu::always_inline]] inline void BuildPair(const PlaneBuilder& pb, __m128d a0, __m128d a1, __m128d a2, Plane& lo,
+                                             Plane& hi) {
   __m128d c, ax, ay;
   pb.BuildPair(a0, a1, a2, c, ax, ay);
   lo = {_mm_cvtsd_f64(c), _mm_cvtsd_f64(ax), _mm_cvtsd_f64(ay)};
