@@ -454,6 +454,76 @@ class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<Sta
       ASSERT_EQ(DrawStrip(v), kOk);
     }
   }
+
+  // The scene draw draws, from the random seed over the texture's first texels, on the generic path
+  // (pass 0) and on the fast paths (the pipeline cache among them) with the span kernels on AVX2
+  // (where the processor has it) and on SSE2: the same colours and depths. The scene covers more
+  // than one pixel of every minCoverage.
+  void ExpectFastPathsEqualGeneric(const StateCase& c, uint32_t seed, size_t minCoverage,
+                                   const std::function<void(std::mt19937&, Texture*)>& draw) {
+    const size_t texelCount = static_cast<size_t>(c.textureWidth) * c.textureHeight;
+    Texture* texture = c.textureWidth ? MakeAnyTexture(c) : nullptr;
+    Surface* depth = nullptr;
+    ASSERT_EQ(device->GetDepthStencilSurface(&depth), kOk);
+    Texture* targetTexture = nullptr;
+    Surface* target = nullptr;
+    if (c.textureTarget) {
+      ASSERT_EQ(
+          device->CreateTexture(800, 600, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, &targetTexture),
+          kOk);
+      ASSERT_EQ(targetTexture->GetSurfaceLevel(0, &target), kOk);
+      ASSERT_EQ(device->SetRenderTarget(0, target), kOk);
+    } else {
+      ASSERT_EQ(device->GetRenderTarget(0, &target), kOk);
+    }
+    const uint32_t clearColor = c.textureTarget ? 0x80203040u : 0xFF203040u;
+    constexpr int kPasses = 3;
+    std::vector<uint32_t> colors[kPasses], depths[kPasses];
+    for (int pass = 0; pass < kPasses; ++pass) {
+      GfxTestHooks hooks;
+      hooks.rectangleFastPath = pass != 0;
+      hooks.triangleFastPath = pass != 0;
+      hooks.pipelineCache = pass != 0;
+      SetGfxTestHooks(hooks);
+      SetSpanKernelsAvx2(pass == 1);
+      UseStates(c);
+      if (texture)
+        WriteTexels(texture, c.textureFormat, c.textureWidth,
+                    RandomTexels(texelCount, 2024, c.mostlyOpaque, c.mostlyClear));
+      device->SetTexture(0, texture);
+      device->Clear(0, nullptr, kClearTarget | kClearZBuffer, clearColor, 0.6f, 0);
+      device->BeginScene();
+      std::mt19937 random(seed);
+      draw(random, texture);
+      device->EndScene();
+      colors[pass] = ReadSurfacePixels(target);
+      depths[pass] = ReadSurfacePixels(depth);
+    }
+    SetGfxTestHooks({});
+    SetSpanKernelsAvx2(true);
+    size_t drawn = 0;
+    for (size_t i = 0; i < colors[0].size(); ++i) drawn += colors[0][i] != clearColor || depths[0][i] != depths[0][0];
+    if (c.zFunc != Cmp::Never) {
+      EXPECT_GT(drawn, colors[0].size() / minCoverage);  // the scene is not empty
+    }
+    for (int pass = 1; pass < kPasses; ++pass) {
+      size_t differing = 0;
+      for (size_t i = 0; i < colors[0].size(); ++i) differing += colors[pass][i] != colors[0][i];
+      EXPECT_EQ(differing, 0u) << "pass " << pass;
+      EXPECT_EQ(depths[pass], depths[0]) << "pass " << pass;
+    }
+    device->SetTexture(0, nullptr);
+    if (c.textureTarget) {
+      Surface* backBuffer = nullptr;
+      ASSERT_EQ(device->GetBackBuffer(0, 0, 0, &backBuffer), kOk);
+      device->SetRenderTarget(0, backBuffer);
+      backBuffer->Release();
+      targetTexture->Release();
+    }
+    target->Release();
+    depth->Release();
+    if (texture) texture->Release();
+  }
 };
 
 // A third of the scene is drawn with each of three contents of the texture: the first, then
@@ -462,76 +532,16 @@ class GfxFastPathTest : public GfxTest, public ::testing::WithParamInterface<Sta
 TEST_P(GfxFastPathTest, EqualsGenericPath) {
   const StateCase& c = GetParam();
   const size_t texelCount = static_cast<size_t>(c.textureWidth) * c.textureHeight;
-  const std::vector<uint32_t> texels = RandomTexels(texelCount, 2024, c.mostlyOpaque, c.mostlyClear),
-                              rewritten = RandomTexels(texelCount, 99, c.mostlyOpaque, c.mostlyClear),
+  const std::vector<uint32_t> rewritten = RandomTexels(texelCount, 99, c.mostlyOpaque, c.mostlyClear),
                               last = RandomTexels(texelCount, 5, c.mostlyOpaque, c.mostlyClear);
   const Rect part{c.textureWidth / 4, c.textureHeight / 3, c.textureWidth / 4 + 5, c.textureHeight / 3 + 4};
-  Texture* texture = c.textureWidth ? MakeAnyTexture(c) : nullptr;
-  Surface* depth = nullptr;
-  ASSERT_EQ(device->GetDepthStencilSurface(&depth), kOk);
-  Texture* targetTexture = nullptr;
-  Surface* target = nullptr;
-  if (c.textureTarget) {
-    ASSERT_EQ(device->CreateTexture(800, 600, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, &targetTexture),
-              kOk);
-    ASSERT_EQ(targetTexture->GetSurfaceLevel(0, &target), kOk);
-    ASSERT_EQ(device->SetRenderTarget(0, target), kOk);
-  } else {
-    ASSERT_EQ(device->GetRenderTarget(0, &target), kOk);
-  }
-  // A translucent clear colour where the target keeps alpha, so that blends read it.
-  const uint32_t clearColor = c.textureTarget ? 0x80203040u : 0xFF203040u;
-
-  // Pass 0 the generic path; 1 and 2 the fast paths (the triangles' rows among them) with the span
-  // kernels on AVX2 (where the processor has it) and on SSE2.
-  constexpr int kPasses = 3;
-  std::vector<uint32_t> colors[kPasses], depths[kPasses];
-  for (int pass = 0; pass < kPasses; ++pass) {
-    GfxTestHooks hooks;
-    hooks.rectangleFastPath = pass != 0;
-    hooks.triangleFastPath = pass != 0;
-    hooks.pipelineCache = pass != 0;
-    SetGfxTestHooks(hooks);
-    SetSpanKernelsAvx2(pass == 1);
-    UseStates(c);
-    if (texture) WriteTexels(texture, c.textureFormat, c.textureWidth, texels);
-    device->SetTexture(0, texture);
-    device->Clear(0, nullptr, kClearTarget | kClearZBuffer, clearColor, 0.6f, 0);
-    device->BeginScene();
-    std::mt19937 random(777);
+  ExpectFastPathsEqualGeneric(c, 777, 40, [&](std::mt19937& random, Texture* texture) {
     DrawScene(c, random, 100);
     if (texture) WriteTexels(texture, c.textureFormat, c.textureWidth, rewritten, &part);
     DrawScene(c, random, 100);
     if (texture) WriteTexels(texture, c.textureFormat, c.textureWidth, last);
     DrawScene(c, random, 100);
-    device->EndScene();
-    colors[pass] = ReadSurfacePixels(target);
-    depths[pass] = ReadSurfacePixels(depth);
-  }
-  SetGfxTestHooks({});
-  SetSpanKernelsAvx2(true);
-  size_t drawn = 0;
-  for (size_t i = 0; i < colors[0].size(); ++i) drawn += colors[0][i] != clearColor || depths[0][i] != depths[0][0];
-  if (c.zFunc != Cmp::Never) {
-    EXPECT_GT(drawn, colors[0].size() / 40);  // the scene is not empty
-  }
-  for (int pass = 1; pass < kPasses; ++pass) {
-    size_t differing = 0;
-    for (size_t i = 0; i < colors[0].size(); ++i) differing += colors[pass][i] != colors[0][i];
-    EXPECT_EQ(differing, 0u) << "pass " << pass;
-    EXPECT_EQ(depths[pass], depths[0]) << "pass " << pass;
-  }
-  device->SetTexture(0, nullptr);
-  if (c.textureTarget) {
-    Surface* backBuffer = nullptr;
-    ASSERT_EQ(device->GetBackBuffer(0, 0, 0, &backBuffer), kOk);
-    device->SetRenderTarget(0, backBuffer);
-    backBuffer->Release();
-    targetTexture->Release();
-  }
-  target->Release();
-  depth->Release();
-  if (texture) texture->Release();
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(States, GfxFastPathTest, ::testing::ValuesIn(Cases()),
@@ -566,78 +576,11 @@ class GfxTriangleFastPathTest : public GfxFastPathTest {
       ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, v, sizeof(ScreenVertex)), kOk);
     }
   }
-
-  // The scene draw draws, on the generic path (pass 0) and on the fast paths with the span kernels
-  // on AVX2 (where the processor has it) and on SSE2: the same colours and depths. The scene covers
-  // more than one pixel of every minCoverage.
-  void ExpectFastPathsEqualGeneric(const StateCase& c, const std::function<void(std::mt19937&)>& draw,
-                                   size_t minCoverage) {
-    const size_t texelCount = static_cast<size_t>(c.textureWidth) * c.textureHeight;
-    Texture* texture = c.textureWidth ? MakeAnyTexture(c) : nullptr;
-    Surface* depth = nullptr;
-    ASSERT_EQ(device->GetDepthStencilSurface(&depth), kOk);
-    Texture* targetTexture = nullptr;
-    Surface* target = nullptr;
-    if (c.textureTarget) {
-      ASSERT_EQ(
-          device->CreateTexture(800, 600, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, &targetTexture),
-          kOk);
-      ASSERT_EQ(targetTexture->GetSurfaceLevel(0, &target), kOk);
-      ASSERT_EQ(device->SetRenderTarget(0, target), kOk);
-    } else {
-      ASSERT_EQ(device->GetRenderTarget(0, &target), kOk);
-    }
-    const uint32_t clearColor = c.textureTarget ? 0x80203040u : 0xFF203040u;
-    constexpr int kPasses = 3;
-    std::vector<uint32_t> colors[kPasses], depths[kPasses];
-    for (int pass = 0; pass < kPasses; ++pass) {
-      GfxTestHooks hooks;
-      hooks.triangleFastPath = pass != 0;
-      SetGfxTestHooks(hooks);
-      SetSpanKernelsAvx2(pass == 1);
-      UseStates(c);
-      if (texture)
-        WriteTexels(texture, c.textureFormat, c.textureWidth,
-                    RandomTexels(texelCount, 2024, c.mostlyOpaque, c.mostlyClear));
-      device->SetTexture(0, texture);
-      device->Clear(0, nullptr, kClearTarget | kClearZBuffer, clearColor, 0.6f, 0);
-      device->BeginScene();
-      std::mt19937 random(4242);
-      draw(random);
-      device->EndScene();
-      colors[pass] = ReadSurfacePixels(target);
-      depths[pass] = ReadSurfacePixels(depth);
-    }
-    SetGfxTestHooks({});
-    SetSpanKernelsAvx2(true);
-    size_t drawn = 0;
-    for (size_t i = 0; i < colors[0].size(); ++i) drawn += colors[0][i] != clearColor || depths[0][i] != depths[0][0];
-    if (c.zFunc != Cmp::Never) {
-      EXPECT_GT(drawn, colors[0].size() / minCoverage);  // the scene is not empty
-    }
-    for (int pass = 1; pass < kPasses; ++pass) {
-      size_t differing = 0;
-      for (size_t i = 0; i < colors[0].size(); ++i) differing += colors[pass][i] != colors[0][i];
-      EXPECT_EQ(differing, 0u) << "pass " << pass;
-      EXPECT_EQ(depths[pass], depths[0]) << "pass " << pass;
-    }
-    device->SetTexture(0, nullptr);
-    if (c.textureTarget) {
-      Surface* backBuffer = nullptr;
-      ASSERT_EQ(device->GetBackBuffer(0, 0, 0, &backBuffer), kOk);
-      device->SetRenderTarget(0, backBuffer);
-      backBuffer->Release();
-      targetTexture->Release();
-    }
-    target->Release();
-    depth->Release();
-    if (texture) texture->Release();
-  }
 };
 
 TEST_P(GfxTriangleFastPathTest, EqualsGenericPath) {
   const StateCase& c = GetParam();
-  ExpectFastPathsEqualGeneric(c, [&](std::mt19937& random) { DrawTriangles(c, random, 150); }, 20);
+  ExpectFastPathsEqualGeneric(c, 4242, 20, [&](std::mt19937& random, Texture*) { DrawTriangles(c, random, 150); });
 }
 
 std::vector<StateCase> TexturedCases() {
@@ -712,12 +655,10 @@ class GfxShadedTriangleTest : public GfxTriangleFastPathTest {
 
 TEST_P(GfxShadedTriangleTest, EqualsGenericPath) {
   const StateCase& c = GetParam();
-  ExpectFastPathsEqualGeneric(c,
-                              [&](std::mt19937& random) {
-                                DrawTriangles(c, random, 100);
-                                DrawStrips(random, 120);
-                              },
-                              40);
+  ExpectFastPathsEqualGeneric(c, 4242, 40, [&](std::mt19937& random, Texture*) {
+    DrawTriangles(c, random, 100);
+    DrawStrips(random, 120);
+  });
 }
 
 // The untextured cases, and without their texture those of the stages, blends and depth states
