@@ -95,33 +95,15 @@ int Count(const Picture& p, int left, int top, int right, int bottom, const std:
   return n;
 }
 
-class ActionWindowRun : public testing::Test {
+class ActionWindowRun : public DemoFolderTest {
  protected:
-  static void SetUpTestSuite() {
-    built_ = new TempDir;
-    ok_ = BuildDemo(Built());
-  }
-  static void TearDownTestSuite() {
-    delete built_;
-    built_ = nullptr;
-  }
-  static fs::path Built() { return built_->path() / "demo"; }
-
   void SetUp() override {
 #ifdef VELUNE_SANITIZED
     GTEST_SKIP() << "under the sanitizers the game does not keep the display's rate these runs are scheduled on";
 #endif
     if (RunCommand("command -v xvfb-run > /dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
-    ASSERT_TRUE(ok_);
-    fs::create_directories(game());
-    for (const fs::directory_entry& entry : fs::directory_iterator(Built()))
-      fs::create_symlink(entry.path(), game() / entry.path().filename());
-    ASSERT_TRUE(system_.Open((Built() / "system.pkd").string()));
-    ASSERT_TRUE(bg_.Open((Built() / "bg.pkd").string()));
+    DemoFolderTest::SetUp();
   }
-
-  fs::path game() const { return dir_.path() / "game"; }
-  fs::path shots() const { return dir_.path() / "shots"; }
 
   // The run in a window, on the real clock; the captured frames are listed in frames_.
   int Run(const std::string& input, int maxFrames) {
@@ -155,8 +137,6 @@ class ActionWindowRun : public testing::Test {
     Capture(t + 320, t + 900, 10);
     Capture(t + 920, t + 1100, 20);
   }
-
-  Picture Frame(int n) const { return ReadPng(FrameFile(shots(), n)); }
 
   // The first captured frame of [from, to] that shows what is asked, or 0.
   int First(int from, int to, const std::function<bool(const Picture&)>& shows) const {
@@ -275,12 +255,7 @@ class ActionWindowRun : public testing::Test {
     return reveal;
   }
 
-  TempDir dir_;
-  std::string err_;
   std::vector<int> frames_;
-  CPackFile system_, bg_;
-  static inline TempDir* built_ = nullptr;
-  static inline bool ok_ = false;
 };
 
 // The three rounds cleared one after the other, each going on in its clear script; the third's

@@ -49,31 +49,8 @@ uint32_t Tinted(uint32_t rgb, uint32_t tint) {
   return out;
 }
 
-class DemoRun : public testing::Test {
+class DemoRun : public DemoFolderTest {
  protected:
-  static void SetUpTestSuite() {
-    built_ = new TempDir;
-    ok_ = BuildDemo(Built());
-  }
-  static void TearDownTestSuite() {
-    delete built_;
-    built_ = nullptr;
-  }
-  static fs::path Built() { return built_->path() / "demo"; }
-
-  // Every test plays in a folder of its own that links the built demo's files, so that the
-  // files the game writes (system.dat, text.dat) start absent.
-  void SetUp() override {
-    ASSERT_TRUE(ok_);
-    fs::create_directories(game());
-    for (const fs::directory_entry& entry : fs::directory_iterator(Built()))
-      fs::create_symlink(entry.path(), game() / entry.path().filename());
-    ASSERT_TRUE(system_.Open((Built() / "system.pkd").string()));
-    ASSERT_TRUE(bg_.Open((Built() / "bg.pkd").string()));
-  }
-
-  fs::path game() const { return dir_.path() / "game"; }
-  fs::path shots() const { return dir_.path() / "shots"; }
   fs::path mix() const { return dir_.path() / "mix.wav"; }
 
   int Run(const std::string& input, const std::string& frames, int maxFrames, int stepMs = 16) {
@@ -91,19 +68,12 @@ class DemoRun : public testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  Picture Frame(int n) const { return ReadPng(FrameFile(shots(), n)); }
-
   // Right click ends the opening, then entry 0 is clicked at frame 22; the story starts at 53.
   static std::string StartTheStory() {
     return "3 mouse 400 300\n5 button right down\n6 button right up\n20 mouse 100 244\n22 button left down\n"
            "23 button left up\n40 mouse 400 300\n";
   }
 
-  TempDir dir_;
-  std::string err_;
-  CPackFile system_, bg_;
-  static inline TempDir* built_ = nullptr;
-  static inline bool ok_ = false;
 };
 
 // The opening plays until a right click; the title shows its entries tinted (entries 1 to 4 grey,

@@ -1,6 +1,7 @@
 #pragma once
 // What the headless runs of the built programs share: the demo built into a folder, a runtime
 // folder of a run's own, captured frames and package pictures decoded, and sounds matched.
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
@@ -132,5 +133,39 @@ inline std::pair<double, size_t> BestMatch(const std::vector<int16_t>& a, size_t
   for (size_t at = first; at <= last; ++at) best = std::max(best, {Correlation(a, from, b, at, count), at});
   return best;
 }
+
+// The demo built once for a suite of runs; every test plays in a folder of its own that links the
+// built demo's files, so that the files the game writes (system.dat, text.dat) start absent.
+class DemoFolderTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    built_ = new TempDir;
+    ok_ = BuildDemo(Built());
+  }
+  static void TearDownTestSuite() {
+    delete built_;
+    built_ = nullptr;
+  }
+  static std::filesystem::path Built() { return built_->path() / "demo"; }
+
+  void SetUp() override {
+    ASSERT_TRUE(ok_);
+    std::filesystem::create_directories(game());
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(Built()))
+      std::filesystem::create_symlink(entry.path(), game() / entry.path().filename());
+    ASSERT_TRUE(system_.Open((Built() / "system.pkd").string()));
+    ASSERT_TRUE(bg_.Open((Built() / "bg.pkd").string()));
+  }
+
+  std::filesystem::path game() const { return dir_.path() / "game"; }
+  std::filesystem::path shots() const { return dir_.path() / "shots"; }
+  Picture Frame(int n) const { return ReadPng(FrameFile(shots(), n)); }
+
+  TempDir dir_;
+  std::string err_;
+  CPackFile system_, bg_;
+  static inline TempDir* built_ = nullptr;
+  static inline bool ok_ = false;
+};
 
 }  // namespace demo_run

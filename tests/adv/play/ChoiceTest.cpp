@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "adv/play/ChoiceMenu.h"
 #include "adv/scene/UnlockData.h"
 #include "PlayFixture.h"
@@ -197,8 +199,13 @@ class ClickableTest : public PlayTest {
         rgba.insert(rgba.end(), {static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c),
                                  static_cast<uint8_t>(x / 10 == 7 ? 128 : 255)});
       }
-    map_ = std::filesystem::path(platform::ToHostPath(platform::GetProgramFolder())) / "choice-test-hitmap.png";
     WriteFileBytes(map_, velune_test::MakePng(90, 10, PNG_COLOR_TYPE_RGBA, 8, rgba));
+  }
+  // A name of each test process's own: the tests run side by side in the one program folder.
+  static std::string MapName() { return "choice-test-hitmap-" + std::to_string(getpid()) + ".png"; }
+  void SetUp() override {
+    PlayTest::SetUp();
+    map_ = std::filesystem::path(platform::ToHostPath(platform::GetProgramFolder())) / MapName();
   }
   void TearDown() override {
     std::filesystem::remove(map_);
@@ -214,7 +221,7 @@ TEST_F(ClickableTest, AreasAnswerByTheirColourAndRunTheirBlocks) {
         "16 mouse 75 5\n17 button left down\n18 button left up\n");
   WriteHitMap();
   SceneRecord record;
-  SetFixedText(record.hitMapName, "choice-test-hitmap.png");
+  SetFixedText(record.hitMapName, MapName());
   record.clickScopeActive = 1;
   record.clickScopePos = 0;
   record.clickTable[0][1].value = 0;                         // A moves on to entry 1
@@ -249,7 +256,7 @@ TEST_F(ClickableTest, TheLastEntryStaysAndAMissingLabelIsLogged) {
                                    "6 mouse 5 5\n7 button left down\n8 button left up\n");
   WriteHitMap();
   SceneRecord record;
-  SetFixedText(record.hitMapName, "choice-test-hitmap.png");
+  SetFixedText(record.hitMapName, MapName());
   record.clickScopeActive = 1;
   record.clickCurrent[0] = 31;
   adv_.Choices().areas.Apply(record);
